@@ -55,6 +55,7 @@ CCalcFunData* CCalcFunData::FindPartner() const {
 }
 
 void CCalcFunData::AppendRowValue(double value, TimeValue time) {
+    Joined();
     AppendTime(time);
     m_values.push_back(value);
     for (auto& [consumer, calc] : m_seriesCalcs) calc->Append(value, time);
@@ -66,6 +67,7 @@ int CCalcFunData::AppendValue(double value, TimeValue time) {
 }
 
 CGrowingArray<TimeValue>& CCalcFunData::OwnTimes() {
+    Joined();
     const std::size_t n = m_values.size();
     if (m_times.use_count() > 1) {
         auto own = std::make_shared<CGrowingArray<TimeValue>>();
@@ -89,6 +91,7 @@ void CCalcFunData::InsertValue(int position, TimeValue time, double value) {
 
 void CCalcFunData::InsertBlock(int position, const TimeValue* times, const double* values, int count) {
     if (count <= 0) return;
+    Joined();
     const auto n = static_cast<std::size_t>(m_values.size());
     CGrowingArray<TimeValue>& shared = *m_times;
     if (static_cast<std::size_t>(position) == n) {
@@ -114,6 +117,31 @@ void CCalcFunData::InsertBlockValues(int position, const double* values, int cou
     m_values.insert(m_values.begin() + position, values, values + count);
     WidenRangeBy(values, static_cast<std::size_t>(count));
     m_rangedCount = m_values.size();
+}
+
+void CCalcFunData::SetTailAside(std::size_t position) {
+    // The range holds every value first, the tail's with the rest.
+    SettleRange();
+    auto tail = std::make_unique<STail>();
+    tail->times.assign(m_times->begin() + position, m_times->begin() + m_values.size());
+    tail->values.assign(m_values.begin() + position, m_values.end());
+    m_times->truncate(m_times->begin() + position);
+    m_values.truncate(m_values.begin() + position);
+    m_rangedCount = position;
+    m_tail = std::move(tail);
+}
+
+void CCalcFunData::JoinTail() const {
+    // A reader's const call: the set itself is never const.
+    auto& self = const_cast<CCalcFunData&>(*this);
+    const std::unique_ptr<STail> tail = std::move(self.m_tail);
+    CGrowingArray<TimeValue>& times = *self.m_times;
+    if (times.size() > m_values.size()) times.truncate(times.begin() + m_values.size());
+    const bool ranged = m_rangedCount == m_values.size();
+    times.insert(times.end(), tail->times.data(), tail->times.data() + tail->times.size());
+    self.m_values.insert(m_values.end(), tail->values.data(), tail->values.data() + tail->values.size());
+    // The tail's values were in the range when it was put aside.
+    if (ranged) m_rangedCount = m_values.size();
 }
 
 void CCalcFunData::SettleRange() const {
@@ -223,7 +251,7 @@ bool CCalcFunData::GetValueRange(Consumer consumer, double& min, double& max) co
 }
 
 bool CCalcFunData::IsInside(TimeValue from, TimeValue to) const {
-    return !IsEmpty() && (*m_times)[0] >= from && GetNewestTime() <= to;
+    return !IsEmpty() && GetFirstTime() >= from && GetNewestTime() <= to;
 }
 
 void CCalcFunData::WidenToBars(const CSeriesCalc* calc, TimeValue& from, TimeValue& to) const {
@@ -238,9 +266,11 @@ bool CCalcFunData::GetValueRangeIn(Consumer consumer, TimeValue from, TimeValue 
     const CSeriesCalc* calc = FindSeriesCalc(consumer);
     WidenToBars(calc, from, to);
     if (IsInside(from, to)) return GetValueRange(consumer, min, max);
+    // The set's times, in order, reach `from` (FindIndexRange's test), read without its tail put back.
+    if (IsEmpty() || GetNewestTime() < from) return false;
+    if (calc) return calc->GetRange(from, to, min, max);
     int start = 0, count = 0;
     if (!FindIndexRange(GetTimes(), from, to, start, count)) return false;
-    if (calc) return calc->GetRange(from, to, min, max);
     bool first = true;
     for (int i = start; i < start + count; ++i) {
         const double v = m_values[i];
@@ -253,6 +283,14 @@ bool CCalcFunData::GetValueRangeIn(Consumer consumer, TimeValue from, TimeValue 
 bool CCalcFunData::GetLastValue(Consumer consumer, double& value, TimeValue& time) const {
     if (const CSeriesCalc* calc = FindSeriesCalc(consumer); calc && calc->GetLastValue(value, time))
         return true;
+    // The tail's points are the newest; read where they are, so that the tail stays aside.
+    if (m_tail)
+        for (auto i = m_tail->values.size(); i-- > 0;) {
+            if (m_skipZeros && m_tail->values[i] == 0.0) continue;
+            value = m_tail->values[i];
+            time = m_tail->times[i];
+            return true;
+        }
     for (auto i = m_values.size(); i-- > 0;) {
         if (m_skipZeros && m_values[i] == 0.0) continue;
         value = m_values[i];
@@ -327,8 +365,8 @@ bool CCalcFunData::GetIndicatorRange(Consumer consumer, const std::string& name,
                                      double& min, double& max) const {
     const CSeriesCalc* calc = FindSeriesCalc(consumer);
     WidenToBars(calc, from, to);
-    int start = 0, count = 0;
-    if (!FindIndexRange(GetTimes(), from, to, start, count)) return false;
+    // FindIndexRange's test of the set's times: they reach `from`.
+    if (IsEmpty() || GetNewestTime() < from) return false;
     if (!calc) return true;
     if (IsInside(from, to)) return calc->GetIndicatorMinMax(name, min, max);
     CIndicatorTimes times;
@@ -450,6 +488,10 @@ int CGraphModel::AddValues(const std::vector<TimeValue>& blockTimes, const std::
     CTimeAxis* axis = m_chart ? m_chart->GetTimeAxis() : nullptr;
     std::vector<CCalcFunData*> sets(keys.size(), nullptr);
     for (std::size_t k = 0; k < keys.size() && k < blockValues.size(); ++k) sets[k] = FindCalcFunData(keys[k]);
+    // A set's tail stays aside only for blocks of its own key (see below).
+    if (keys.size() != 1)
+        for (CCalcFunData* data : sets)
+            if (data) data->Joined();
     std::vector<char> done(keys.size(), 0);
     int result = static_cast<int>(total);
     std::size_t resultKey = 0;
@@ -500,7 +542,10 @@ int CGraphModel::AddValues(const std::vector<TimeValue>& blockTimes, const std::
             break;
         }
         const bool sorted = std::is_sorted(blockTime, blockTime + n);
-        const TimeSeries stored = data->GetTimes();
+        // A block that goes right before the set's tail is added at the end of its arrays.
+        if (data->m_tail && !(sorted && data->FitsBeforeTail(blockTime[0], blockTime[n - 1])))
+            data->JoinTail();
+        const TimeSeries stored = data->StoredTimes();
         const auto p = std::upper_bound(stored.begin(), stored.end(), blockTime[n - 1]) - stored.begin();
         if (!sorted || (p > 0 && blockTime[0] < stored[p - 1])) {
             for (std::size_t j = 0; j < n; ++j) {
@@ -516,11 +561,10 @@ int CGraphModel::AddValues(const std::vector<TimeValue>& blockTimes, const std::
             handled(k, n);
             continue;
         }
-        const int position =
-            stored.empty() || stored.back() <= blockTime[0]
-                ? data->GetValueCount()
-                : static_cast<int>(std::upper_bound(stored.begin(), stored.end(), blockTime[0]) -
-                                   stored.begin());
+        int position = stored.empty() || stored.back() <= blockTime[0]
+                           ? static_cast<int>(stored.size())
+                           : static_cast<int>(std::upper_bound(stored.begin(), stored.end(), blockTime[0]) -
+                                              stored.begin());
         if (axis) axis->AddTimes(blockTime, static_cast<int>(n));
         // The later sets that hold the same times and take the same points (columns as long) take
         // the times this one makes: the row's times stay stored once.
@@ -542,6 +586,14 @@ int CGraphModel::AddValues(const std::vector<TimeValue>& blockTimes, const std::
             // Every set that shares the times takes the block: in where they are.
             CGrowingArray<TimeValue>& shared = *data->m_times;
             if (shared.size() > held) shared.truncate(shared.begin() + held);
+            // While the model loads, the history comes in blocks in the order of time, as a rule
+            // before the newest points (today's, say): those are put aside once, not moved again
+            // at every block. The set's own block alone, its times its own.
+            if (m_loading && keys.size() == 1 && holders == 1 && group.empty() &&
+                static_cast<std::size_t>(position) < held && data->m_times.use_count() == 1) {
+                data->SetTailAside(static_cast<std::size_t>(position));
+                position = static_cast<int>(data->m_values.size());
+            }
             shared.insert(shared.begin() + position, blockTime, blockTime + n);
             data->InsertBlockValues(position, blockValue, static_cast<int>(n));
         } else {

@@ -84,14 +84,30 @@ public:
 
     // A time a value, in the order of time. The times may be shared with other sets of the model
     // (the sets of one row): a view that an append to any of them may move.
-    TimeSeries GetTimes() const { return {m_times->data(), m_values.size()}; }
-    const CGrowingArray<double>& GetValues() const { return m_values; }
-    int GetTimeCount() const { return static_cast<int>(m_values.size()); }
-    int GetValueCount() const { return static_cast<int>(m_values.size()); }
-    bool IsEmpty() const { return m_values.empty(); }
-    TimeValue GetNewestTime() const { return m_values.empty() ? 0 : (*m_times)[m_values.size() - 1]; }
+    TimeSeries GetTimes() const {
+        Joined();
+        return {m_times->data(), m_values.size()};
+    }
+    const CGrowingArray<double>& GetValues() const {
+        Joined();
+        return m_values;
+    }
+    int GetTimeCount() const { return GetValueCount(); }
+    int GetValueCount() const {
+        Joined();
+        return static_cast<int>(m_values.size());
+    }
+    bool IsEmpty() const { return m_values.empty() && !m_tail; }
+    TimeValue GetNewestTime() const {
+        if (m_tail) return m_tail->times.back();
+        return m_values.empty() ? 0 : (*m_times)[m_values.size() - 1];
+    }
     // Whether the set's times are stored once with the other set's.
-    bool SharesTimesWith(const CCalcFunData& other) const { return m_times == other.m_times; }
+    bool SharesTimesWith(const CCalcFunData& other) const {
+        Joined();
+        other.Joined();
+        return m_times == other.m_times;
+    }
 
     // The time and the value go to the end and every series calculator appends them; the index.
     int AppendValue(double value, TimeValue time);
@@ -166,7 +182,30 @@ private:
     // to the set's count.
     CGrowingArray<TimeValue>& OwnTimes();
     // Takes the other set's times for its own; both must hold the same.
-    void ShareTimes(const CCalcFunData& other) { m_times = other.m_times; }
+    void ShareTimes(const CCalcFunData& other) {
+        Joined();
+        other.Joined();
+        m_times = other.m_times;
+    }
+    // The points stored in the set's arrays, without its tail.
+    TimeSeries StoredTimes() const { return {m_times->data(), m_values.size()}; }
+    // The set's newest points put aside while the model loads, from `position` on: the history's
+    // next blocks, which come in the order of time before them, then go to the end of the arrays
+    // instead of moving them again at every block. The set's times may be shared with no other set.
+    void SetTailAside(std::size_t position);
+    // Whether a block of times from `first` to `last`, in order, goes right before the tail.
+    bool FitsBeforeTail(TimeValue first, TimeValue last) const {
+        return (m_values.empty() || (*m_times)[m_values.size() - 1] <= first) && last < m_tail->times.front();
+    }
+    TimeValue GetFirstTime() const {
+        return !m_values.empty() ? (*m_times)[0] : m_tail ? m_tail->times.front() : 0;
+    }
+    // Every reader sees the set whole: the tail back at the end of the arrays.
+    void Joined() const {
+        if (m_tail) [[unlikely]]
+            JoinTail();
+    }
+    void JoinTail() const;
     // InsertBlock's values alone, the times being in the array already.
     void InsertBlockValues(int position, const double* values, int count);
     // The set's range takes the values appended since it was read (a live tick leaves it alone).
@@ -181,6 +220,12 @@ private:
 
     SharedTimes m_times;
     CGrowingArray<double> m_values;
+    struct STail {
+        std::vector<TimeValue> times;
+        std::vector<double> values;
+    };
+    // The points after the arrays' while the model loads; null as a rule.
+    mutable std::unique_ptr<STail> m_tail;
     std::string m_key;
     std::string m_caption;
     std::string m_fieldName;

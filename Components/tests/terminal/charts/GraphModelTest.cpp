@@ -124,6 +124,89 @@ TEST_F(GraphModelTest, HistoryBlocksGoInWholeOrPointByPoint) {
     EXPECT_EQ(model->AddValues({}, {kPrice}, {{}}), 0);
 }
 
+// While loading, blocks in the order of time before the stored points (today's) go in as if each
+// were inserted where it belongs: every reader between them sees the whole set, a block that does
+// not go right before the newest points and a live row find them in place, and loading's end
+// builds the same candles as the same points stored at once.
+TEST_F(GraphModelTest, HistoryBlocksBeforeTheNewestPointsReadTheSameBetweenBlocks) {
+    CCalcFunData& price = Set(kPrice);
+    price.Attach(Consumer(0), kGraphCandles, 60, 0, 0, 0, 0, 0);
+    CCalcFunData& bid = Set(kBid);
+    EXPECT_EQ(model->AddValues({6000, 6060}, {kPrice}, {{50.0, 0.0}}), 2);
+    EXPECT_EQ(model->AddValues({6000, 6060}, {kBid}, {{5.0, 6.0}}), 2);
+    model->SetLoading(true);
+    EXPECT_EQ(model->AddValues({60, 60, 120}, {kPrice}, {{3.0, 1.0, 2.0}}), 3);
+    EXPECT_EQ(model->AddValues({60, 120}, {kBid}, {{7.0, 0.5}}), 2);
+    // Read without the stored points moved: the newest and first times, the last value, the ranges.
+    double value = 0, min = 0, max = 0;
+    TimeValue time = 0;
+    EXPECT_FALSE(price.IsEmpty());
+    EXPECT_EQ(price.GetNewestTime(), 6060);
+    EXPECT_TRUE(bid.GetLastValue(nullptr, value, time));
+    EXPECT_EQ(value, 6.0);
+    EXPECT_EQ(time, 6060);
+    EXPECT_TRUE(price.GetLastValue(nullptr, value, time));
+    EXPECT_EQ(value, 50.0);  // the 0 of 6060 is skipped
+    EXPECT_EQ(time, 6000);
+    EXPECT_TRUE(bid.IsInside(60, 6060));
+    EXPECT_FALSE(bid.IsInside(61, 6060));
+    ASSERT_TRUE(bid.GetValueRange(nullptr, min, max));
+    EXPECT_EQ(min, 0.5);
+    EXPECT_EQ(max, 7.0);
+    ASSERT_TRUE(bid.GetValueRangeIn(nullptr, 100, 200, min, max));
+    EXPECT_EQ(min, 0.5);
+    EXPECT_EQ(max, 7.0);
+    EXPECT_FALSE(bid.GetValueRangeIn(nullptr, 6061, 7000, min, max));
+    // The next blocks in order, one read whole between them.
+    EXPECT_EQ(model->AddValues({180, 240}, {kPrice}, {{4.0, 9.0}}), 2);
+    EXPECT_EQ(Times(price), (std::vector<TimeValue>{60, 60, 120, 180, 240, 6000, 6060}));
+    EXPECT_EQ(model->AddValues({300, 360}, {kPrice}, {{8.0, 0.0}}), 2);
+    EXPECT_EQ(model->AddValues({420}, {kPrice}, {{7.5}}), 1);
+    EXPECT_EQ(price.GetTimeCount(), 10);
+    // One that reaches into the newest points goes point by point; one after them at the end.
+    EXPECT_EQ(model->AddValues({480, 6030}, {kPrice}, {{6.5, 51.0}}), 2);
+    EXPECT_EQ(model->AddValues({540}, {kPrice}, {{6.0}}), 1);
+    EXPECT_EQ(model->AddValues({6120}, {kPrice}, {{52.0}}), 1);
+    // A live row while loading goes after the newest points.
+    EXPECT_EQ(model->AddValues({600}, {kPrice}, {{5.5}}), 1);
+    ASSERT_TRUE(model->AppendRow(6180, std::vector<SRowValue>{{&price, 53.0}}));
+    EXPECT_EQ(model->AddValues({660}, {kPrice}, {{5.0}}), 1);
+    EXPECT_EQ(model->AddValues({720}, {kBid}, {{9.0}}), 1);
+    model->SetLoading(false);
+    const std::vector<TimeValue> times{60,  60,  120, 180,  240,  300,  360,  420, 480,
+                                       540, 600, 660, 6000, 6030, 6060, 6120, 6180};
+    const std::vector<double> values{3, 1, 2, 4, 9, 8, 0, 7.5, 6.5, 6, 5.5, 5, 50, 51, 0, 52, 53};
+    EXPECT_EQ(Times(price), times);
+    EXPECT_EQ(price.GetValues(), values);
+    EXPECT_EQ(Times(bid), (std::vector<TimeValue>{60, 120, 720, 6000, 6060}));
+    EXPECT_EQ(bid.GetValues(), (std::vector<double>{7, 0.5, 9, 5, 6}));
+    ASSERT_TRUE(price.GetValueRange(nullptr, min, max));
+    EXPECT_EQ(min, 1.0);
+    EXPECT_EQ(max, 53.0);
+    // The same points stored at once make the same candles.
+    CGraph other(nullptr, &library, kTimeAxis, 0, 3, nullptr);
+    other.AddGraphModel(charts_test::kModel, "SBER");
+    CGraphModel* whole = other.FindGraphModel(charts_test::kModel);
+    whole->AddCalcFunData(std::make_unique<CCalcFunData>(&other, whole, kPrice, kPrice, true));
+    CCalcFunData& same = *whole->FindCalcFunData(kPrice);
+    same.Attach(Consumer(0), kGraphCandles, 60, 0, 0, 0, 0, 0);
+    EXPECT_EQ(whole->AddValues(times, {kPrice}, {values}), static_cast<int>(times.size()));
+    const auto* ours = dynamic_cast<const CandleCalc*>(price.FindSeriesCalc(Consumer(0))->GetCalc());
+    const auto* theirs = dynamic_cast<const CandleCalc*>(same.FindSeriesCalc(Consumer(0))->GetCalc());
+    ASSERT_TRUE(ours && theirs);
+    ASSERT_EQ(ours->GetCandles().size(), theirs->GetCandles().size());
+    for (std::size_t i = 0; i < ours->GetCandles().size(); ++i) {
+        const SCandle& a = ours->GetCandles()[i];
+        const SCandle& b = theirs->GetCandles()[i];
+        EXPECT_EQ(a.time, b.time) << i;
+        EXPECT_EQ(a.open, b.open) << i;
+        EXPECT_EQ(a.close, b.close) << i;
+        EXPECT_EQ(a.high, b.high) << i;
+        EXPECT_EQ(a.low, b.low) << i;
+    }
+    EXPECT_EQ(ours->GetCandles().size(), 13u);
+}
+
 TEST_F(GraphModelTest, TheTradingHoursFilterDropsBlockPointsOutsideIt) {
     const TimeValue day = LocalTime(2024, 3, 4);
     model->SetRange(36000, 64800);  // 10:00 to 18:00
