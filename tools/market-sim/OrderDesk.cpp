@@ -206,7 +206,8 @@ bool COrderDesk::Accept(const std::string& transaction, const SFields& fields, c
     const std::string named = field("I_CLIENT_NAME");
     const std::string client = !named.empty() && named != "0" ? named : ClientOfLogin(login);
     const std::string ordersTable = DeskOrdersTable(m_tables, request->market);
-    if (!NewOrder(code, std::atoll(quantity.c_str()), limit, buy, client, ordersTable, changes)) return false;
+    if (!NewOrder(code, std::atoll(quantity.c_str()), limit, buy, client, ordersTable, changes, market))
+        return false;
     // What the order table keeps of the request as it came: the account, the sender's reference and, on
     // the BEX board, the firms, the REPO rate, the match reference and the comment.
     SFields carried;
@@ -519,7 +520,7 @@ void COrderDesk::ClosePositions(const SFields& request, std::vector<SMarketChang
 
 bool COrderDesk::NewOrder(const std::string& code, long long quantity, double price, bool buy,
                           const std::string& client, const std::string& ordersTable,
-                          std::vector<SMarketChange>& changes) {
+                          std::vector<SMarketChange>& changes, bool market) {
     const STableInfo& orders = *m_tables.Info(ordersTable);
     const std::int64_t key = m_tables.NextKey(ordersTable);
     // The instrument's quotes board when the orders table serves it (or serves no board), else the
@@ -545,7 +546,7 @@ bool COrderDesk::NewOrder(const std::string& code, long long quantity, double pr
     Put(orders, row, "I_DATE", DeskToday("%d.%m.%Y"));
     Put(orders, row, "I_TIME", DeskToday("%H:%M:%S"));
     Change(2, ordersTable, key, row, changes);
-    Fill(ordersTable, key, changes);
+    Fill(ordersTable, key, changes, market);
     return true;
 }
 
@@ -583,7 +584,8 @@ bool COrderDesk::ChangeOrder(const std::string& ordersTable, std::int64_t key, l
     return true;
 }
 
-void COrderDesk::Fill(const std::string& ordersTable, std::int64_t key, std::vector<SMarketChange>& changes) {
+void COrderDesk::Fill(const std::string& ordersTable, std::int64_t key, std::vector<SMarketChange>& changes,
+                      bool market) {
     const STableInfo& orders = *m_tables.Info(ordersTable);
     const SFields row = m_tables.Row(ordersTable, key);
     std::string code = DeskFieldOf(orders, row, "I_SECCODE");
@@ -596,9 +598,11 @@ void COrderDesk::Fill(const std::string& ordersTable, std::int64_t key, std::vec
     long long depth = 0;
     const double last = LastPrice(code, board, buy, depth);
     // A buy at or above the last price, a sell at or below it, trades at once at the last price, as
-    // much as the depth of the other side shows; the rest stays (partly filled) for a later move.
+    // much as the depth of the other side shows; the rest stays (partly filled) for a later move. A
+    // market order takes the other side as deep as it needs: the quotes show its first level only,
+    // and no market order rests.
     if (last <= 0 || quantity <= 0 || (buy ? price < last : price > last)) return;
-    const long long traded = depth > 0 && depth < quantity ? depth : quantity;
+    const long long traded = !market && depth > 0 && depth < quantity ? depth : quantity;
     const long long rest = quantity - traded;
     SFields executed;
     Put(orders, executed, "I_ORDER_CONDITION", rest > 0 ? kDeskPartlyFilled : kDeskExecuted);

@@ -75,9 +75,10 @@ private:
     // Whether the take-profit fires at this price; its activation and best price are kept meanwhile.
     bool WatchTakeProfit(const STableInfo& info, const std::string& table, std::int64_t key,
                          const SFields& row, bool buy, double last);
+    // `market`: a market order, which trades whole at once (see Fill).
     bool NewOrder(const std::string& code, long long quantity, double price, bool buy,
                   const std::string& client, const std::string& ordersTable,
-                  std::vector<SMarketChange>& changes);
+                  std::vector<SMarketChange>& changes, bool market = false);
     // Type 20: the limit check of a firm's settlement code on the board switched by I_PARAM, in the
     // board's RISK_PARAMS table (changed, or a row added for a code it does not hold yet).
     bool SwitchLimitCheck(const std::string& market, const std::string& firm, const std::string& settleCode,
@@ -88,7 +89,8 @@ private:
     bool ChangeOrder(const std::string& ordersTable, std::int64_t key, long long quantity, double price,
                      bool cancel, std::vector<SMarketChange>& changes);
     // The order fills at the last price when its price reaches it.
-    void Fill(const std::string& ordersTable, std::int64_t key, std::vector<SMarketChange>& changes);
+    void Fill(const std::string& ordersTable, std::int64_t key, std::vector<SMarketChange>& changes,
+              bool market = false);
     // The last price of the code in a quotes table of the catalog; 0 when none.
     double LastPrice(const std::string& code, std::string& board) const;
     double LotSize(const std::string& code, const std::string& board) const;

@@ -286,6 +286,31 @@ TEST(DemoMarket, AnOrderRestsOnItsInstrumentsBoardWorthWhatItsQuoteSaysAPiece) {
     }
 }
 
+// A buy beyond the offers' depth (WRYI: 32 lots offered at the last price 3828): a limit order trades
+// what the depth shows and rests with the rest; a market order takes the offers as deep as it needs
+// and never rests.
+TEST(DemoMarket, AMarketOrderTradesWholeWhereALimitOrderTradesTheDepth) {
+    struct SCase {
+        const char* kind;
+        const char* price;
+        const char* condition;
+        const char* rest;
+    };
+    for (const SCase& c : {SCase{"L", "3828", "15", "8"}, SCase{"M", "", "14", "0"}}) {
+        SCOPED_TRACE(c.kind);
+        SDemoMarket demo;
+        market_sim::COrderDesk desk(demo.tables);
+        std::vector<market_sim::SMarketChange> changes;
+        market_sim::SFields order{{1, "WRYI"}, {2, "40"}, {4, "B"}, {6, c.kind}};
+        if (*c.price) order[3] = c.price;
+        ASSERT_TRUE(desk.Accept("ORDER", order, "trader", changes));
+        const market_sim::STableInfo& orders = *demo.tables.Info("ORDERS_TQ");
+        const market_sim::SFields row = demo.tables.Row("ORDERS_TQ", changes.front().key);
+        EXPECT_EQ(row.at(orders.Number({"I_ORDER_CONDITION"})), c.condition);
+        EXPECT_EQ(row.at(orders.Number({"I_REMAINDER_SIZE"})), c.rest);
+    }
+}
+
 // The trader's resting orders count on their levels: two orders on one bid level add up, a cancel
 // takes its lots off again, and the levels beside them keep their volumes.
 TEST(DemoMarket, RestingOrdersAddTheirLotsToTheirLevelUntilTheyEnd) {
