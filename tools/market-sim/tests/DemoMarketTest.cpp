@@ -290,11 +290,9 @@ TEST(DemoMarket, AnOrderRestsOnItsInstrumentsBoardWorthWhatItsQuoteSaysAPiece) {
 // what the depth shows and rests with the rest; a market order takes the offers as deep as it needs
 // and never rests.
 TEST(DemoMarket, AMarketOrderTradesWholeWhereALimitOrderTradesTheDepth) {
+    // The order's kind and price; its condition and rest.
     struct SCase {
-        const char* kind;
-        const char* price;
-        const char* condition;
-        const char* rest;
+        const char *kind, *price, *condition, *rest;
     };
     for (const SCase& c : {SCase{"L", "3828", "15", "8"}, SCase{"M", "", "14", "0"}}) {
         SCOPED_TRACE(c.kind);
