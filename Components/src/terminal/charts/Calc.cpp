@@ -206,8 +206,7 @@ void CandleCalc::AddValue(double value, TimeValue time) {
         SCandle candle{start, value, value, value, value, 0, 0};
         AccumulateTrades(start, candle);
         m_candles.push_back(candle);
-        if (!m_newest.empty()) m_newest.push_back(start);
-        SetNewest(m_candles.size() - 1, time);
+        NewestOfNew(m_candles.size() - 1, time);
         m_series.Changed(m_candles.size() - 1);
         m_newestSpan.Set(start, m_interval);
     } else {
@@ -227,8 +226,7 @@ void CandleCalc::InsertValue(double value, TimeValue time) {
         SCandle candle{start, value, value, value, value, 0, 0};
         AccumulateTrades(start, candle);
         m_candles.insert(m_candles.begin() + at, candle);
-        if (!m_newest.empty()) m_newest.insert(m_newest.begin() + at, start);
-        SetNewest(static_cast<std::size_t>(at), time);
+        NewestOfNew(static_cast<std::size_t>(at), time);
         m_series.Changed(static_cast<std::size_t>(at));
     }
     UpdateRange(value);
@@ -248,8 +246,7 @@ void CandleCalc::Rebuild(TimeSeries times, ValueSeries values) {
     double lo = HUGE_VAL, hi = -HUGE_VAL;
     const auto store = [&] {
         m_candles.push_back(candle);
-        if (!m_newest.empty()) m_newest.push_back(candle.time);
-        SetNewest(m_candles.size() - 1, newest);
+        NewestOfNew(m_candles.size() - 1, newest);
     };
     for (std::size_t j = 0; j < n; ++j) {
         const double v = values[j];

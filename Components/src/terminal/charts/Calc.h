@@ -313,6 +313,11 @@ private:
         if (m_newest.empty()) KeepNewest();
         m_newest[i] = time;
     }
+    // Candle i, just made, with its newest value at `time`.
+    void NewestOfNew(std::size_t i, TimeValue time) {
+        if (!m_newest.empty()) m_newest.insert(m_newest.begin() + i, m_candles[i].time);
+        SetNewest(i, time);
+    }
     void KeepNewest();
     bool Skips(double value) const { return !std::isfinite(value) || (m_skipZeros && value == 0.0); }
 

@@ -32,3 +32,6 @@ struct STextHash {
     };
     return byte(0) | byte(count / 2) << 8 | byte(count - 1) << 16;
 }
+[[gnu::always_inline]] inline std::uint64_t ShortTextWord(std::string_view text) {
+    return ShortTextWord(text.data(), text.size());
+}

@@ -114,19 +114,14 @@ void ClearColumn(const SQuoteColumn& column, SQuoteInfo& quote) {
         (quote.*column.text).clear();
 }
 
-// A text of eight bytes at most as one word.
-[[gnu::always_inline]] inline std::uint64_t ShortWord(std::string_view text) {
-    return ShortTextWord(text.data(), text.size());
-}
-
 constexpr std::size_t kShortText = 8;
 
 }  // namespace
 
 CServerValuation::SKeyedSnapshot::SKeyedSnapshot(SQuoteSnapshot& kept)
     : snapshot(&kept),
-      code(kept.code.size() <= kShortText ? ShortWord(kept.code) : 0),
-      board(kept.market.size() <= kShortText ? ShortWord(kept.market) : 0),
+      code(kept.code.size() <= kShortText ? ShortTextWord(kept.code) : 0),
+      board(kept.market.size() <= kShortText ? ShortTextWord(kept.market) : 0),
       codeSize(static_cast<std::uint32_t>(kept.code.size())),
       boardSize(static_cast<std::uint32_t>(kept.market.size())) {}
 
@@ -136,7 +131,7 @@ CServerValuation::SKeyedSnapshot::SKeyedSnapshot(SQuoteSnapshot& kept)
     if (!snapshot || codeText.size() != codeSize || boardText.size() != boardSize) return false;
     if (codeSize > kShortText || boardSize > kShortText)
         return snapshot->code == codeText && snapshot->market == boardText;
-    return ShortWord(codeText) == code && ShortWord(boardText) == board;
+    return ShortTextWord(codeText) == code && ShortTextWord(boardText) == board;
 }
 
 const CServerValuation::SQuotePlan& CServerValuation::QuotePlanFor(const QvDb2::CTable& table) {
