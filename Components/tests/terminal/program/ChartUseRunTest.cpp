@@ -365,6 +365,8 @@ TEST(ChartUseRun, TheLegendsTimeAndPricesAreThoseOfTheCandleTheAxisLabelsUnderTh
             ASSERT_TRUE(ui_input::ClickToolButton(bar, "Увеличить масштаб"));
         const int half = axis.GetBarHalfWidth(interval);
         ASSERT_GE(half, 4) << "zoomed in";
+        // Scrolled back off the newest bars, the view stays where it is as the next minute's bar comes.
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(ClickChartScrollBar(chart, QStyle::SC_ScrollBarSubLine));
         ASSERT_TRUE(ui_input::ClickToolButton(bar, "Курсор перекрестие"));
         ASSERT_TRUE(ClickToFocus(program, chart));
         Paint(chart.m_hWnd);
