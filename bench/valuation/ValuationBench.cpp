@@ -2,9 +2,9 @@
 // server controller with the account model, as the running program values it: the portfolio open in
 // a portfolio view (row menu 1) on the controller's view server, and the valuation timer's message
 // (WM_USER+71) handing the keys of the view's shown rows to the ruble calculator.
-// - QuoteStorm: a second of a storm of 10^4 quote changes a second, each quote a new row of the
-//   table as the controller's decode of a row message makes it, stored with its row event, then the
-//   timer's pass over the view.
+// - QuoteStorm: a second of a storm of 10^4 quote changes a second, each quote's fields set in a row
+//   kept from one quote to the next and emptied after its store, as the controller's decode of a row
+//   message keeps it, stored with its row event, then the timer's pass over the view.
 // - TimerPass: the pass alone, after 10^4 quote changes stored outside the timing.
 // - FullRecalc: the calculator over every row with the quotes unchanged.
 // Each beside a peer doing the same arithmetic plainly (a price map by the instrument's code and a
@@ -105,24 +105,27 @@ struct SPortfolio {
     void Value(const std::vector<std::int64_t>& rows) {
         bench.Valuation().RecalcRubPortfolio("TQBR", bench.Table("PORTFOLIO_TQ"), rows);
     }
-    // A second of the storm's quotes, from `tick` on, each stored with its row event. Each quote is a
-    // new row of the table with the message's fields set, as the controller decodes a row message.
+    // A second of the storm's quotes, from `tick` on, each stored with its row event. Each quote's
+    // fields are set in the decode's row and emptied after the store, as the controller decodes a row
+    // message.
     void Storm(long& tick) {
         if (quoteMessages.empty()) MakeQuoteMessages();
         QvDb2::CTable& quotes = bench.Table("QUOTES_TQBR");
         CVarType board("TQBR");
         board.ChangeType(quotes.GetColumnType(boardColumn));
         const CVarType key(0u);
+        QvDb2::CRow row(quotes);
+        const unsigned setColumns[] = {0, nameColumn, boardColumn, prevCloseColumn, lastColumn};
         for (int n = 0; n < kQuotesPerPass; ++n, ++tick) {
             const int instrument = static_cast<int>(tick % kInstruments);
             const SQuoteMessage& message = quoteMessages[static_cast<std::size_t>(instrument)];
-            QvDb2::CRow row(quotes);
             row.SetField(0, key);
             row.SetField(nameColumn, message.name);
             row.SetField(boardColumn, board);
             row.SetField(prevCloseColumn, message.prevClose);
             row.SetField(lastColumn, CVarType(Price(instrument, tick)));
             bench.controller->GetDataSource()->StoreRow(quotes, row, false, true);
+            row.Empty(setColumns);
         }
     }
     double Current(long long key) { return bench.Number("PORTFOLIO_TQ", key, "I_CURRENT_PORTFOLIO_RUB"); }

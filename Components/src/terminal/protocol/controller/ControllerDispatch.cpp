@@ -460,7 +460,21 @@ bool CBaseController::OnRowMessage(QvComm2::CMessage& message, bool add) {
     QvDb2::CTable* table = FindMessageTable(message, &catalogTable);
     if (!table) return false;
     const QvMeta::CStructure& structure = catalogTable->GetStructure();
-    QvDb2::CRow row(*table);
+    // A partial row takes the stored row's other fields: it decodes into a row of its own.
+    const bool partial = message.GetCode() == 5;
+    struct SKept {
+        SDecodeRow* kept;
+        ~SKept() {
+            if (!kept) return;
+            kept->row.Empty(kept->set);
+            kept->set.clear();
+            kept->inUse = false;
+        }
+    } kept{m_decodeRow.inUse || partial ? nullptr : &m_decodeRow};
+    QvDb2::CRow own;
+    QvDb2::CRow& row = kept.kept ? m_decodeRow.row : own;
+    if (kept.kept) m_decodeRow.inUse = true;
+    if (static_cast<int>(row.GetFieldCount()) != table->GetColumnCount()) row = QvDb2::CRow(*table);
     const int fields = message.GetFieldCount();
     const int secret = StoredSecretColumn(*table);
     int column = -1;
@@ -471,6 +485,7 @@ bool CBaseController::OnRowMessage(QvComm2::CMessage& message, bool add) {
             if (column >= table->GetColumnCount() || column == secret) column = -1;
         } else if (separator == QvComm2::US && column >= 0) {
             SetFieldFromText(*table, row, column, message.GetFieldText(i), message.GetFieldLength(i));
+            if (kept.kept) m_decodeRow.set.push_back(static_cast<unsigned>(column));
             column = -1;
         }
     }
@@ -486,7 +501,7 @@ bool CBaseController::OnRowMessage(QvComm2::CMessage& message, bool add) {
             if (!value.IsEmpty()) value = CVarType(TranslateFullName(value.GetString()).c_str());
         }
     }
-    if (message.GetCode() == 5) {
+    if (partial) {
         QvDb2::CTable* index = m_dataSource->GetTable((table->GetName() + "*").c_str());
         if (!index || !index->FillEmptyFields(row)) return false;
     }

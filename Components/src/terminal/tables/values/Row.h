@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,11 @@ public:
     void Resize(int count);
     // Every value keeps its type; numbers become 0, texts the empty text.
     void Clear();
+    // The fields at `columns` empty again, as in a new row: a row kept for the next decode empties
+    // what the last one set.
+    void Empty(std::span<const unsigned> columns) {
+        for (const unsigned column : columns) GetField(column) = CVarType();
+    }
     unsigned GetFieldCount() const { return m_count; }
 
     // These throw Win32::CException for a position beyond the row or an acronym the table lacks.

@@ -262,6 +262,38 @@ TEST_F(BaseController, TurnsRowAndTableMessagesIntoTableChanges) {
     EXPECT_EQ(consumer.Take(), (Events{"update SECURITIES 1 new", "update SECURITIES 1 new"}));
 }
 
+// The decode's row is kept from one message to the next: nothing of a message may reach the next
+// row, nor of a message decoded while another's store is under way.
+TEST_F(BaseController, EachRowMessageStoresOnlyItsOwnFields) {
+    CRecorder consumer(&controller, {"ORDERS"});
+    QvDb2::CTable& orders = controller.Table("ORDERS");
+    const auto unset = [&](long long key, const char* acronym) {
+        return orders.GetRow(CVarType(key)).GetField(orders, acronym).IsEmpty();
+    };
+    using controller_test::Field;
+    Dispatch("|2^ORDERS^7~0`7~3`A~5`1.5~6`3~9`x|");
+    Dispatch("|2^ORDERS^8~0`8~3`B|");
+    EXPECT_EQ(Field(orders, 8, "I_CODE"), "B");
+    for (const char* acronym : {"I_PRICE", "I_QTY", "I_NAME"}) EXPECT_TRUE(unset(8, acronym)) << acronym;
+
+    bool nested = false;
+    consumer.onUpdate = [&](const QvDb2::CRow& row) {
+        if (nested || row.GetField(0).GetInt64() != 9) return;
+        nested = true;
+        Dispatch("|2^ORDERS^10~0`10~6`4|");
+    };
+    Dispatch("|2^ORDERS^9~0`9~5`2.5~9`y|");
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(Field(orders, 9, "I_PRICE"), "2.5");
+    EXPECT_EQ(Field(orders, 9, "I_NAME"), "y");
+    EXPECT_TRUE(unset(9, "I_QTY"));
+    EXPECT_EQ(Field(orders, 10, "I_QTY"), "4");
+    EXPECT_TRUE(unset(10, "I_PRICE"));
+    EXPECT_TRUE(unset(10, "I_NAME"));
+    Dispatch("|2^ORDERS^11~0`11|");
+    for (const char* acronym : {"I_PRICE", "I_QTY", "I_NAME"}) EXPECT_TRUE(unset(11, acronym)) << acronym;
+}
+
 TEST_F(BaseController, ARowMessageReachesTheTableMadeAgainUnderItsName) {
     using controller_test::Field;
     Dispatch("|2^ORDERS^7~0`7~9`old|");
