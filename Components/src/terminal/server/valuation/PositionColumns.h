@@ -52,7 +52,7 @@ struct SPosition {
     double first = 0, second = 0;  // the current position's two parts
     double totalRubles = 0;        // the stored total in rubles as a number, and whether it is empty
     bool totalNull = false;
-    std::array<double, kValuedCount> valued{};  // the positions valued at the current price
+    std::array<double, kValuedCount> valued{};  // the positions valued at the current price, as the plan's
     // The written columns as stored: a real's bits, or none shown; anything else is neither.
     std::array<double, kWrittenCount> stored{};
     unsigned storedReal = 0, storedNull = 0;  // bits by EWritten

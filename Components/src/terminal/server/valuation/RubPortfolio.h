@@ -105,13 +105,9 @@ private:
         }
         // Each part's column, -1 where the table has none.
         std::array<int, valuation::kWrittenCount> columnOf{};
-        // The positions valued at the current price that have a ruble column, in the order above.
-        struct SValued {
-            int position;
-            EWritten rubles;
-        };
-        std::array<SValued, 4> valued{};
-        std::size_t valuedCount = 0;
+        // The position column valued at the current price into each ruble column from kCurrentRubles
+        // on, in EWritten's order; -1 where the table lacks either.
+        std::array<int, valuation::SPosition::kValuedCount> valued{};
     };
     // Where a short name of the table was found, as GetInstrumentInfo finds it; kept by the valuation
     // with the instrument's quotes and rows.
