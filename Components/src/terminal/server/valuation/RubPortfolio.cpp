@@ -376,7 +376,7 @@ bool CCalcRubPortfolioTQ::FindInstrumentInTableMarkets(const std::string& tableN
 
 bool CCalcRubPortfolioTQ::GetInstrumentInfo(const std::string& shortName, QvModel::CMarket& market,
                                             SSecurityInfo& instrument) {
-    const SResolved& resolved = Resolve(shortName);
+    const SResolved& resolved = Resolve(m_owner.Entry(shortName), shortName);
     instrument = resolved.instrument;
     market = resolved.found ? m_owner.GetModel().GetMarket(resolved.board) : QvModel::CMarket();
     return resolved.found;
@@ -431,8 +431,9 @@ const CCalcRubPortfolioTQ::SPlan* CCalcRubPortfolioTQ::PlanFor(QvDb2::CTable& ta
     return &plan;
 }
 
-const CCalcRubPortfolioTQ::SResolved& CCalcRubPortfolioTQ::Resolve(const std::string& shortName) {
-    SResolved& made = m_owner.ResolutionOf(shortName);
+const CCalcRubPortfolioTQ::SResolved& CCalcRubPortfolioTQ::Resolve(CServerValuation::SInstrumentEntry& entry,
+                                                                   const std::string& shortName) {
+    SResolved& made = entry.resolution;
     if (made.by == m_stamp) return made;
     made = SResolved();
     made.found = FindInstrumentInTableMarkets(m_tableName, shortName, made.board, made.instrument) &&
@@ -545,15 +546,18 @@ void CCalcRubPortfolioTQ::Calculate(QvDb2::CTable& table, const std::vector<std:
     // snapshot goes while it runs.
     const auto lookUp = [&](SInstrument& instrument) {
         instrument.pass = m_pass;
-        instrument.resolved = &Resolve(instrument.shortName);
+        if (!instrument.entry) instrument.entry = &m_owner.Entry(instrument.shortName);
+        CServerValuation::SInstrumentEntry& entry = *instrument.entry;
+        instrument.resolved = &Resolve(entry, instrument.shortName);
         instrument.market = nullptr;
         instrument.quote = nullptr;
         const SResolved& resolved = *instrument.resolved;
         if (!resolved.found || resolved.instrument.rowId == -1 || resolved.board.empty()) return;
         instrument.market = &marketOf(resolved.board);
-        instrument.quote = m_owner.FindCostQuote(instrument.market->code, instrument.shortName);
+        instrument.quote = m_owner.FindCostQuote(entry, instrument.market->code, instrument.shortName);
         if (!instrument.quote && IsTqMarket(instrument.market->code))
-            instrument.quote = m_owner.FindCostQuote("EQ" + m_boardCode.substr(2), instrument.shortName);
+            instrument.quote =
+                m_owner.FindCostQuote(entry, "EQ" + m_boardCode.substr(2), instrument.shortName);
         if (!instrument.quote) return;
         const LONG lotSize = resolved.instrument.lotSize;
         instrument.opening =

@@ -115,7 +115,8 @@ private:
     // An instrument of the positions, with what a pass found of it and its cost rules.
     struct SInstrument {
         std::string shortName;
-        std::uint64_t pass = 0;  // the pass that looked it up
+        CServerValuation::SInstrumentEntry* entry = nullptr;  // the valuation's, once looked up
+        std::uint64_t pass = 0;                               // the pass that looked it up
         const SResolved* resolved = nullptr;
         const QvModel::CMarket* market = nullptr;  // the model's own record
         const SQuoteInfo* quote = nullptr;
@@ -132,7 +133,8 @@ private:
     };
     // Null when the table lacks what the valuation needs.
     const SPlan* PlanFor(QvDb2::CTable& table);
-    const SResolved& Resolve(const std::string& shortName);
+    // The short name's, whose entry is given.
+    const SResolved& Resolve(CServerValuation::SInstrumentEntry& entry, const std::string& shortName);
     // The position's fields from its row, as the pass reads them; throws where reading the row does.
     void ReadPosition(QvDb2::CTable& table, const SPlan& plan, SKept& kept, valuation::SPosition& position);
 
