@@ -80,6 +80,9 @@ private:
     QvDb2::CTable* m_table;
     std::unique_ptr<CListener> m_listener;
     std::vector<SPosition> m_positions;
+    // Their keys alone, which a pass's keys are checked against: the positions' lines are left for the
+    // pass to read once.
+    std::vector<std::int64_t> m_keys;
     QvDb2::CKeyMap<std::uint32_t> m_where;  // a key's index in m_positions, plus one
     bool m_allStale = true;
     // A key given twice has two positions, and a change of it makes every position stale.
