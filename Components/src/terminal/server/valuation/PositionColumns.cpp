@@ -69,13 +69,13 @@ std::span<SPosition> CPositionColumns::Align(const std::vector<std::int64_t>& ke
     bool same = true;
     for (const std::int64_t key : keys) {
         if (key == -1) continue;
-        if (n >= m_positions.size() || m_positions[n].key != key) {
+        if (n >= m_keys.size() || m_keys[n] != key) {
             same = false;
             break;
         }
         ++n;
     }
-    if (!same || n != m_positions.size()) {
+    if (!same || n != m_keys.size()) {
         std::vector<SPosition> aligned;
         aligned.reserve(keys.size());
         for (const std::int64_t key : keys) {
@@ -88,9 +88,11 @@ std::span<SPosition> CPositionColumns::Align(const std::vector<std::int64_t>& ke
             }
         }
         m_positions = std::move(aligned);
+        m_keys.clear();
         m_where.clear();
         m_repeated = false;
         for (std::size_t i = 0; i < m_positions.size(); ++i) {
+            m_keys.push_back(m_positions[i].key);
             std::uint32_t& at = m_where[m_positions[i].key];
             m_repeated = m_repeated || at != 0;
             at = static_cast<std::uint32_t>(i + 1);

@@ -52,7 +52,7 @@ struct SPosition {
     double first = 0, second = 0;  // the current position's two parts
     double totalRubles = 0;        // the stored total in rubles as a number, and whether it is empty
     bool totalNull = false;
-    std::array<double, kValuedCount> valued{};  // the positions valued at the current price
+    std::array<double, kValuedCount> valued{};  // the positions valued at the current price, as the plan's
     // The written columns as stored: a real's bits, or none shown; anything else is neither.
     std::array<double, kWrittenCount> stored{};
     unsigned storedReal = 0, storedNull = 0;  // bits by EWritten
@@ -80,6 +80,9 @@ private:
     QvDb2::CTable* m_table;
     std::unique_ptr<CListener> m_listener;
     std::vector<SPosition> m_positions;
+    // Their keys alone, which a pass's keys are checked against: the positions' lines are left for the
+    // pass to read once.
+    std::vector<std::int64_t> m_keys;
     QvDb2::CKeyMap<std::uint32_t> m_where;  // a key's index in m_positions, plus one
     bool m_allStale = true;
     // A key given twice has two positions, and a change of it makes every position stale.

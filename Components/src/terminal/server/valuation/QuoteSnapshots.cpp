@@ -264,15 +264,20 @@ bool CServerValuation::ReadSnapshot(SQuoteSnapshot& snapshot, const std::string&
 
 const SQuoteInfo* CServerValuation::FindCachedFullQuote(const std::string& marketCode,
                                                         const std::string& secCode) {
-    return FindSnapshotQuote(marketCode, secCode, kFullFields);
+    return FindSnapshotQuote(Entry(secCode), marketCode, secCode, kFullFields);
 }
 
 const SQuoteInfo* CServerValuation::FindCachedQuote(const std::string& marketCode, const std::string& secCode,
                                                     DWORD mask) {
-    return FindSnapshotQuote(marketCode, secCode, FieldsOfMask(mask) & kFullFields);
+    return FindSnapshotQuote(Entry(secCode), marketCode, secCode, FieldsOfMask(mask) & kFullFields);
 }
 
 const SQuoteInfo* CServerValuation::FindCostQuote(const std::string& marketCode, const std::string& secCode) {
+    return FindCostQuote(Entry(secCode), marketCode, secCode);
+}
+
+const SQuoteInfo* CServerValuation::FindCostQuote(SInstrumentEntry& entry, const std::string& marketCode,
+                                                  const std::string& secCode) {
     // The settlement types that value a position in the quote's currencies.
     constexpr LONG kSettleByPrice = 111;
     constexpr LONG kSettleByFace = 112;
@@ -282,15 +287,14 @@ const SQuoteInfo* CServerValuation::FindCostQuote(const std::string& marketCode,
                      kQuotePrevAverage | kQuoteSettleType | kQuoteOpen) &
         kFullFields;
     constexpr std::uint32_t kCurrencyFields = FieldsOfMask(kQuoteCurrency | kQuotePayCurrency) & kFullFields;
-    const SQuoteInfo* quote = FindSnapshotQuote(marketCode, secCode, kRuleFields);
+    const SQuoteInfo* quote = FindSnapshotQuote(entry, marketCode, secCode, kRuleFields);
     if (quote && (quote->settleType == kSettleByPrice || quote->settleType == kSettleByFace))
-        quote = FindSnapshotQuote(marketCode, secCode, kRuleFields | kCurrencyFields);
+        quote = FindSnapshotQuote(entry, marketCode, secCode, kRuleFields | kCurrencyFields);
     return quote;
 }
 
-const SQuoteInfo* CServerValuation::FindSnapshotQuote(const std::string& marketCode,
+const SQuoteInfo* CServerValuation::FindSnapshotQuote(SInstrumentEntry& entry, const std::string& marketCode,
                                                       const std::string& secCode, std::uint32_t fields) {
-    SInstrumentEntry& entry = Entry(secCode);
     SQuoteSnapshot* kept = entry.FindQuote(marketCode);
     if (kept && kept->generation == m_quoteGeneration) {
         if ((kept->fresh & fields) == fields) return kept->found ? &kept->quote : nullptr;

@@ -116,6 +116,7 @@ struct SRowValues {
     if (position.mirrored) {
         // Every slot compared, set or not, without a branch: the set ones are picked after.
         unsigned equal = 0;
+#pragma GCC unroll 8
         for (unsigned slot = 0; slot < valuation::kWrittenCount; ++slot)
             equal |= static_cast<unsigned>(std::bit_cast<std::uint64_t>(position.stored[slot]) ==
                                            std::bit_cast<std::uint64_t>(row.values[slot]))
@@ -375,7 +376,7 @@ bool CCalcRubPortfolioTQ::FindInstrumentInTableMarkets(const std::string& tableN
 
 bool CCalcRubPortfolioTQ::GetInstrumentInfo(const std::string& shortName, QvModel::CMarket& market,
                                             SSecurityInfo& instrument) {
-    const SResolved& resolved = Resolve(shortName);
+    const SResolved& resolved = Resolve(m_owner.Entry(shortName), shortName);
     instrument = resolved.instrument;
     market = resolved.found ? m_owner.GetModel().GetMarket(resolved.board) : QvModel::CMarket();
     return resolved.found;
@@ -414,12 +415,11 @@ const CCalcRubPortfolioTQ::SPlan* CCalcRubPortfolioTQ::PlanFor(QvDb2::CTable& ta
     if (!source || !target) return nullptr;
     plan.columnOf = {plan.open.rubles,          plan.current.rubles, plan.planned.rubles, plan.total.rubles,
                      plan.totalWithRepo.rubles, plan.netto,          plan.income};
-    const std::pair<const SRubPair*, EWritten> valued[] = {{&plan.current, kCurrentRubles},
-                                                           {&plan.planned, kPlannedRubles},
-                                                           {&plan.total, kTotalRubles},
-                                                           {&plan.totalWithRepo, kTotalWithRepoRubles}};
-    for (const auto& [pair, rubles] : valued)
-        if (pair->Both()) plan.valued[plan.valuedCount++] = {pair->position, rubles};
+    static_assert(kPlannedRubles == kCurrentRubles + 1 && kTotalRubles == kCurrentRubles + 2 &&
+                  kTotalWithRepoRubles == kCurrentRubles + 3);
+    const SRubPair* valued[] = {&plan.current, &plan.planned, &plan.total, &plan.totalWithRepo};
+    for (std::size_t n = 0; n < plan.valued.size(); ++n)
+        plan.valued[n] = valued[n]->Both() ? valued[n]->position : -1;
     ReportMissingRubles(m_owner, table, plan.open, "I_OPEN_PORTFOLIO", "I_OPEN_PORTFOLIO_RUB",
                         "входящей позиции");
     ReportMissingRubles(m_owner, table, plan.current, "I_CURRENT_PORTFOLIO", "I_CURRENT_PORTFOLIO_RUB",
@@ -431,8 +431,9 @@ const CCalcRubPortfolioTQ::SPlan* CCalcRubPortfolioTQ::PlanFor(QvDb2::CTable& ta
     return &plan;
 }
 
-const CCalcRubPortfolioTQ::SResolved& CCalcRubPortfolioTQ::Resolve(const std::string& shortName) {
-    SResolved& made = m_owner.ResolutionOf(shortName);
+const CCalcRubPortfolioTQ::SResolved& CCalcRubPortfolioTQ::Resolve(CServerValuation::SInstrumentEntry& entry,
+                                                                   const std::string& shortName) {
+    SResolved& made = entry.resolution;
     if (made.by == m_stamp) return made;
     made = SResolved();
     made.found = FindInstrumentInTableMarkets(m_tableName, shortName, made.board, made.instrument) &&
@@ -481,8 +482,8 @@ void CCalcRubPortfolioTQ::ReadPosition(QvDb2::CTable& table, const SPlan& plan, 
         }
         input(valuation::kInFirst, plan.currentFirst, read.first);
         input(valuation::kInSecond, plan.currentSecond, read.second);
-        for (std::size_t n = 0; n < plan.valuedCount; ++n)
-            input(valuation::kInValued + static_cast<unsigned>(n), plan.valued[n].position, read.valued[n]);
+        for (std::size_t n = 0; n < plan.valued.size(); ++n)
+            input(valuation::kInValued + static_cast<unsigned>(n), plan.valued[n], read.valued[n]);
     } else {
         if (read.kind == kRubMoneyRow) {
             read.first = NumberAt(row, plan.currentFirst);
@@ -545,15 +546,18 @@ void CCalcRubPortfolioTQ::Calculate(QvDb2::CTable& table, const std::vector<std:
     // snapshot goes while it runs.
     const auto lookUp = [&](SInstrument& instrument) {
         instrument.pass = m_pass;
-        instrument.resolved = &Resolve(instrument.shortName);
+        if (!instrument.entry) instrument.entry = &m_owner.Entry(instrument.shortName);
+        CServerValuation::SInstrumentEntry& entry = *instrument.entry;
+        instrument.resolved = &Resolve(entry, instrument.shortName);
         instrument.market = nullptr;
         instrument.quote = nullptr;
         const SResolved& resolved = *instrument.resolved;
         if (!resolved.found || resolved.instrument.rowId == -1 || resolved.board.empty()) return;
         instrument.market = &marketOf(resolved.board);
-        instrument.quote = m_owner.FindCostQuote(instrument.market->code, instrument.shortName);
+        instrument.quote = m_owner.FindCostQuote(entry, instrument.market->code, instrument.shortName);
         if (!instrument.quote && IsTqMarket(instrument.market->code))
-            instrument.quote = m_owner.FindCostQuote("EQ" + m_boardCode.substr(2), instrument.shortName);
+            instrument.quote =
+                m_owner.FindCostQuote(entry, "EQ" + m_boardCode.substr(2), instrument.shortName);
         if (!instrument.quote) return;
         const LONG lotSize = resolved.instrument.lotSize;
         instrument.opening =
@@ -618,10 +622,12 @@ void CCalcRubPortfolioTQ::Calculate(QvDb2::CTable& table, const std::vector<std:
                     rubles(kOpenRubles, money(true, p.openPosition));
                     openings.Note(p.key, p.openPosition);
                 }
-                for (std::size_t n = 0; n < plan.valuedCount; ++n)
-                    rubles(plan.valued[n].rubles,
-                           money(false, in(valuation::kInValued + static_cast<unsigned>(n), p.valued[n],
-                                           plan.valued[n].position)));
+                // Unrolled, each value's slot is known and the row's values stay in registers.
+#pragma GCC unroll 4
+                for (unsigned n = 0; n < SPosition::kValuedCount; ++n)
+                    if (plan.valued[n] >= 0)
+                        rubles(static_cast<EWritten>(kCurrentRubles + n),
+                               money(false, in(valuation::kInValued + n, p.valued[n], plan.valued[n])));
             };
 
             if (p.currencySettled) {

@@ -105,13 +105,9 @@ private:
         }
         // Each part's column, -1 where the table has none.
         std::array<int, valuation::kWrittenCount> columnOf{};
-        // The positions valued at the current price that have a ruble column, in the order above.
-        struct SValued {
-            int position;
-            EWritten rubles;
-        };
-        std::array<SValued, 4> valued{};
-        std::size_t valuedCount = 0;
+        // The position column valued at the current price into each ruble column from kCurrentRubles
+        // on, in EWritten's order; -1 where the table lacks either.
+        std::array<int, valuation::SPosition::kValuedCount> valued{};
     };
     // Where a short name of the table was found, as GetInstrumentInfo finds it; kept by the valuation
     // with the instrument's quotes and rows.
@@ -119,7 +115,8 @@ private:
     // An instrument of the positions, with what a pass found of it and its cost rules.
     struct SInstrument {
         std::string shortName;
-        std::uint64_t pass = 0;  // the pass that looked it up
+        CServerValuation::SInstrumentEntry* entry = nullptr;  // the valuation's, once looked up
+        std::uint64_t pass = 0;                               // the pass that looked it up
         const SResolved* resolved = nullptr;
         const QvModel::CMarket* market = nullptr;  // the model's own record
         const SQuoteInfo* quote = nullptr;
@@ -136,7 +133,8 @@ private:
     };
     // Null when the table lacks what the valuation needs.
     const SPlan* PlanFor(QvDb2::CTable& table);
-    const SResolved& Resolve(const std::string& shortName);
+    // The short name's, whose entry is given.
+    const SResolved& Resolve(CServerValuation::SInstrumentEntry& entry, const std::string& shortName);
     // The position's fields from its row, as the pass reads them; throws where reading the row does.
     void ReadPosition(QvDb2::CTable& table, const SPlan& plan, SKept& kept, valuation::SPosition& position);
 

@@ -171,7 +171,14 @@ public:
         std::string board;
         SSecurityInfo instrument;
     };
-    SInstrumentResolution& ResolutionOf(const std::string& code) { return Entry(code).resolution; }
+    // What the valuation keeps of one security code: its quote snapshots and where a calculator found
+    // it. Made on first use, it stays where it is for the valuation's life: a calculator that keeps it
+    // finds the code once.
+    struct SInstrumentEntry;
+    SInstrumentEntry& Entry(std::string_view code);
+    // FindCostQuote of the entry's own code, `secCode`.
+    const SQuoteInfo* FindCostQuote(SInstrumentEntry& entry, const std::string& marketCode,
+                                    const std::string& secCode);
     CServerDataSource* GetDataSource() const;
     // Once per table and diagnostic: the trader's `notice` into the journal, and the programmer's
     // `diagnostic` (English, naming the columns) into the log file.
@@ -286,24 +293,27 @@ private:
         SSnapshotTable* columns = nullptr;  // of rowTable, once looked up
     };
     static std::string_view BaseTableName(const std::string& name);
-    // What the valuation keeps of one security code, reached by one look-up of the code: its quote
-    // snapshots (one per market asked) and where a calculator found it.
+
+public:
+    // Declared above; defined here, after its snapshots' record.
     struct SInstrumentEntry {
-        std::deque<SQuoteSnapshot> quotes;  // a snapshot handed out stays where it is
+        std::deque<SQuoteSnapshot> quotes;  // one per market asked; a snapshot handed out stays where it is
         SInstrumentResolution resolution;
         // The code looked up after this one the last time: a pass asks for its instruments in the
         // same order each time.
         mutable const std::pair<const std::string, SInstrumentEntry>* next = nullptr;
         SQuoteSnapshot* FindQuote(std::string_view market);
     };
+
+private:
     // Null for a code never met; the one made before, and the one looked up after it last time, are
     // found again without a hash.
     SInstrumentEntry* FindEntry(std::string_view code) const;
     void NoteFoundEntry(const std::pair<const std::string, SInstrumentEntry>& found) const;
-    SInstrumentEntry& Entry(std::string_view code);
     bool ReadSnapshot(SQuoteSnapshot& snapshot, const std::string& secCode, std::uint32_t fields);
-    const SQuoteInfo* FindSnapshotQuote(const std::string& marketCode, const std::string& secCode,
-                                        std::uint32_t fields);
+    // Of the entry of secCode.
+    const SQuoteInfo* FindSnapshotQuote(SInstrumentEntry& entry, const std::string& marketCode,
+                                        const std::string& secCode, std::uint32_t fields);
     // The columns of a quotes table the quote record's fields are read from, -1 for one it lacks.
     struct SQuotePlan {
         const QvDb2::CTable* table = nullptr;

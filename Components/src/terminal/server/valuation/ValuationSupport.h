@@ -2,7 +2,6 @@
 // Small helpers the valuation's sources share: the zero test of amounts and access to a row's columns
 // by index, -1 standing for a column the table lacks.
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -32,8 +31,10 @@ inline void SetAt(QvDb2::CRow& row, int column, const CVarType& value) {
 [[gnu::always_inline]] inline double RoundToDecimals(double x, int n) {
     const double scale = n <= 0 ? 1 : n == 1 ? 10 : n == 2 ? 100 : std::pow(10.0, n);
     const double scaled = x * scale;
-    // A few units of the last place of the scaled amount, far below half a unit of the result.
-    const double hair = 1e-12 * std::max(1.0, std::fabs(scaled));
+    // A few units of the last place of the scaled amount, far below half a unit of the result. Taken
+    // by value: std::max's reference put the 1 in memory, and the rounding waited on its load.
+    const double magnitude = std::fabs(scaled);
+    const double hair = 1e-12 * (magnitude > 1.0 ? magnitude : 1.0);
     const double half = x > 0 ? scaled + 0.5 + hair : scaled - 0.5 - hair;
     // Truncation is the floor above zero and the ceiling below, and its zero has no sign; the library's
     // calls cost more than the rest of a rounding.
