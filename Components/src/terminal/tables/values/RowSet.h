@@ -214,6 +214,7 @@ inline bool CRowSet::MergeAsTheyLie(CRow& stored, CVarType* to, unsigned width, 
     if (count > width || oldRow.m_count != width) return false;
     const CVarType* from = change.m_fields;
     CVarType* old = oldRow.m_fields;
+    oldRow.m_written = CRow::kAnyWritten;
     // Rows this merge or AddRow left hold numbers and inline texts alone until a field is written
     // otherwise: their fields are not looked at again.
     const bool look = !stored.m_selfContained || !oldRow.m_selfContained;
