@@ -41,7 +41,8 @@ namespace {
     return ShortTextWord(a, count) == ShortTextWord(b, count);
 }
 
-bool IsPair(const std::string& pair, std::string_view name, std::string_view board) {
+[[gnu::always_inline]] inline bool IsPair(const std::string& pair, std::string_view name,
+                                          std::string_view board) {
     return pair.size() == name.size() + 1 + board.size() && pair[name.size()] == '\0' &&
            SameBytes(pair.data(), name.data(), name.size()) &&
            SameBytes(pair.data() + name.size() + 1, board.data(), board.size());
