@@ -80,6 +80,11 @@ private:
     // Calls `visit` with each field of the `written` groups, in order: the others are empty.
     template <class F>
     [[gnu::always_inline]] static void ForEachWritten(unsigned count, std::uint16_t written, F&& visit) {
+        if (count <= 16) {  // a field a group
+            for (unsigned bits = written & ((1u << count) - 1); bits != 0; bits &= bits - 1)
+                visit(static_cast<unsigned>(std::countr_zero(bits)));
+            return;
+        }
         if (written == kAnyWritten) {
             for (unsigned i = 0; i < count; ++i) visit(i);
             return;
