@@ -117,8 +117,8 @@ void CRow::Resize(int count) {
     m_selfContained = false;
     CVarType* fields = MakeFields(n, nullptr);
     for (unsigned i = 0; i < n && i < m_count; ++i) fields[i] = std::move(m_fields[i]);
-    // The groups take other fields at the new width.
-    const std::uint16_t written = m_written != 0 ? kAnyWritten : 0;
+    // A field keeps its group at any width.
+    const std::uint16_t written = m_written;
     ReleaseFields();
     TakeFields(fields, n, written);
 }

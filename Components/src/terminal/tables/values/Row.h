@@ -73,32 +73,23 @@ private:
     CRow(CVarType* fields, unsigned count) noexcept
         : m_fields(fields), m_count(count), m_borrowed(true), m_written(kAnyWritten) {}
 
-    // The fields fall into 16 groups of 2^GroupShift(count) fields each, in order.
-    static unsigned GroupShift(unsigned count) {
-        return count > 16 ? static_cast<unsigned>(std::bit_width((count - 1) >> 4)) : 0;
-    }
-    // Calls `visit` with each field of the `written` groups, in order: the others are empty.
+    // Field i is in group i % kGroups: a group's bit is set without a look at the row's width, and
+    // at any width the fields of a group are a few apart.
+    static constexpr unsigned kGroups = 16;
+    // Calls `visit` once with each field of the `written` groups, in no set order: the others are
+    // empty.
     template <class F>
     [[gnu::always_inline]] static void ForEachWritten(unsigned count, std::uint16_t written, F&& visit) {
-        if (count <= 16) {  // a field a group
-            for (unsigned bits = written & ((1u << count) - 1); bits != 0; bits &= bits - 1)
-                visit(static_cast<unsigned>(std::countr_zero(bits)));
-            return;
-        }
         if (written == kAnyWritten) {
             for (unsigned i = 0; i < count; ++i) visit(i);
             return;
         }
-        const unsigned shift = GroupShift(count);
-        for (unsigned groups = written; groups != 0; groups &= groups - 1) {
-            const unsigned first = static_cast<unsigned>(std::countr_zero(groups)) << shift;
-            const unsigned end = first + (1u << shift) < count ? first + (1u << shift) : count;
-            for (unsigned i = first; i < end; ++i) visit(i);
-        }
+        for (unsigned groups = written; groups != 0; groups &= groups - 1)
+            for (auto i = static_cast<unsigned>(std::countr_zero(groups)); i < count; i += kGroups) visit(i);
     }
     void MarkWritten(unsigned index) {
         m_selfContained = false;
-        m_written = static_cast<std::uint16_t>(m_written | 1u << (index >> GroupShift(m_count)));
+        m_written = static_cast<std::uint16_t>(m_written | 1u << index % kGroups);
     }
     // What a row takes whose fields became copies of those of a row whose groups are `written`.
     void TakeWritten(std::uint16_t written) { m_written = m_borrowed ? kAnyWritten : written; }

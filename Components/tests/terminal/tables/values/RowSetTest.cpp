@@ -554,12 +554,10 @@ TEST_F(RowSetTest, ChangesOfWideRowsReachTheirFieldsOnBothSidesOfTheSixtyFourth)
     }
 }
 
-}  // namespace
-
 // A new row knows which groups of its fields it was given, and the merge looks at those alone: a
-// change's fields reach the stored row however the change was written and passed on, at every group
-// width (one field a group up to 16 fields, two at 31, eight at 70), and a text of its own that the
-// row was given is freed with it (the leak check sees the rest).
+// change's fields reach the stored row however the change was written and passed on, with one field
+// a group (5 fields), two (31) and up to five (70), and a text of its own that the row was given is
+// freed with it (the leak check sees the rest).
 TEST_F(RowSetTest, ChangesMadeAsNewRowsReachEveryFieldTheyWereGiven) {
     const std::string ownText(40, 't');
     using Write = void (*)(CRow&, unsigned, const CVarType&);
@@ -588,6 +586,11 @@ TEST_F(RowSetTest, ChangesMadeAsNewRowsReachEveryFieldTheyWereGiven) {
              other.SetField(2, CVarType(-7));
              other = std::move(made);
              return other;
+         }},
+        {"resized wider",
+         [](CRow& made, CRowSet&) {
+             made.Resize(static_cast<int>(made.GetFieldCount()) + 17);
+             return std::move(made);
          }},
         {"the old row of its own store",
          [](CRow& made, CRowSet& set) {
@@ -646,3 +649,5 @@ TEST_F(RowSetTest, ChangesMadeAsNewRowsReachEveryFieldTheyWereGiven) {
         EXPECT_STREQ(set.FindRowConst(CVarType(key)).GetField(w.width).GetString(), ownText.c_str());
     }
 }
+
+}  // namespace
