@@ -161,12 +161,6 @@ bool CDataSource::ClearTable(CTable& table) {
     return result;
 }
 
-bool CDataSource::StoreNewRow(CTable& table, const CRow& row, bool silent, bool notify) {
-    const bool result = table.insertRow(row, silent);
-    if (result && notify) RaiseRowAdded(table, row);
-    return result;
-}
-
 bool CDataSource::StoreUpdatedRowWithOwnOld(CTable& table, const CRow& row, bool silent) {
     // The old row for a sink that does not read it is empty; one of a sink storing a row while it
     // hears of a change is its own.

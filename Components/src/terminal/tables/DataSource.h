@@ -88,8 +88,13 @@ public:
     std::uint64_t GetSchemaVersion() const { return m_schemaVersion; }
 
     // ---- row stores ----
-    // `silent` keeps the table from telling its representations; `notify` raises the sink's event.
-    bool StoreNewRow(CTable& table, const CRow& row, bool silent, bool notify);
+    // `silent` keeps the table from telling its representations; `notify` raises the sink's event. In
+    // line, as the change's store: a quote feed's new rows come one by one.
+    [[gnu::always_inline]] bool StoreNewRow(CTable& table, const CRow& row, bool silent, bool notify) {
+        const bool result = table.insertRow(row, silent);
+        if (result && notify) RaiseRowAdded(table, row);
+        return result;
+    }
     // In line: a feed's changes come one by one, and the store has no frame of its own.
     [[gnu::always_inline]] bool StoreUpdatedRow(CTable& table, const CRow& row, bool silent, bool notify) {
         if (!notify || !m_events) return table.changeRow(row, nullptr, nullptr, silent);

@@ -41,7 +41,8 @@ namespace {
     return ShortTextWord(a, count) == ShortTextWord(b, count);
 }
 
-bool IsPair(const std::string& pair, std::string_view name, std::string_view board) {
+[[gnu::always_inline]] inline bool IsPair(const std::string& pair, std::string_view name,
+                                          std::string_view board) {
     return pair.size() == name.size() + 1 + board.size() && pair[name.size()] == '\0' &&
            SameBytes(pair.data(), name.data(), name.size()) &&
            SameBytes(pair.data() + name.size() + 1, board.data(), board.size());
@@ -51,14 +52,15 @@ bool IsPair(const std::string& pair, std::string_view name, std::string_view boa
 
 // The steps of a quote's look-up run in line in Assign and the Finds: as calls they were a tenth of
 // the look-up's instructions.
-[[gnu::always_inline]] inline bool CIndexKeys::ReadName(const CRow& row, bool acceptI4, SNamed& named) const {
+[[gnu::always_inline]] inline bool CIndexKeys::ReadName(const CRow& row, bool acceptI4, SNamed& named,
+                                                        STextForms& forms) const {
     if (m_nameColumn < 0 || static_cast<unsigned>(m_nameColumn) >= row.GetFieldCount()) return false;
     const CVarType& nameField = row.GetField(static_cast<unsigned>(m_nameColumn));
     if (nameField.GetType() == VT_BSTR) {
         named.name = nameField.GetStringView();
     } else if (acceptI4 && nameField.GetType() == VT_I4) {
-        named.nameText = nameField.GetString();
-        named.name = named.nameText;
+        forms.name = nameField.GetString();
+        named.name = forms.name;
     } else {
         return false;
     }
@@ -69,8 +71,8 @@ bool IsPair(const std::string& pair, std::string_view name, std::string_view boa
         if (boardField.GetType() == VT_BSTR) {
             named.board = boardField.GetStringView();
         } else {
-            named.boardText = boardField.GetString();
-            named.board = named.boardText;
+            forms.board = boardField.GetString();
+            named.board = forms.board;
         }
     }
     return true;
@@ -124,7 +126,8 @@ void CIndexKeys::AddPair(std::string_view name, std::string_view board, std::int
 
 std::int32_t CIndexKeys::Assign(const CRow& row, bool& isNew) {
     SNamed named;
-    if (!ReadName(row, true, named)) return -1;
+    STextForms forms;
+    if (!ReadName(row, true, named, forms)) return -1;
     const std::int32_t known = FindKnown(named.name, named.board);
     isNew = known == -1;
     if (!isNew) return known;
@@ -136,7 +139,8 @@ std::int32_t CIndexKeys::Assign(const CRow& row, bool& isNew) {
 
 std::int32_t CIndexKeys::Find(const CRow& row) const {
     SNamed named;
-    return ReadName(row, false, named) ? FindKnown(named.name, named.board) : -1;
+    STextForms forms;
+    return ReadName(row, false, named, forms) ? FindKnown(named.name, named.board) : -1;
 }
 
 std::int32_t CIndexKeys::Find(const char* name, const char* board) const {

@@ -32,16 +32,18 @@ public:
     void Clear();
 
 private:
-    // A row's name and board as read; the texts lie in the row's fields, or in the strings here for a
-    // field that is not a text.
+    // A row's name and board as read: views of the row's texts, or of the text forms of fields that
+    // are not texts. Apart, so that the views stay in registers while the forms lie in memory.
     struct SNamed {
         std::string_view name;
         std::string_view board;
-        std::string nameText;
-        std::string boardText;
+    };
+    struct STextForms {
+        std::string name;
+        std::string board;
     };
     // False for a row without a name.
-    bool ReadName(const CRow& row, bool acceptI4, SNamed& named) const;
+    bool ReadName(const CRow& row, bool acceptI4, SNamed& named, STextForms& forms) const;
     std::int32_t FindKnown(std::string_view name, std::string_view board) const;
     std::int32_t FindPair(std::string_view name, std::string_view board) const;
     void AddPair(std::string_view name, std::string_view board, std::int32_t key);

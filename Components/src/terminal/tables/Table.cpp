@@ -519,10 +519,10 @@ std::int32_t CTable::findIndexKey(const CRow& row) const { return m_indexKeys.Fi
 bool CTable::InsertIndexRow(const CRow& row, bool silent) {
     if (!m_rowSet) return false;
     bool isNew = false;
-    const std::int32_t key = assignIndexKey(row, isNew);
+    const std::int32_t key = m_indexKeys.Assign(row, isNew);
     m_lastIndexKey = key;
     if (key == -1) return false;
-    const CRow* current = isNew ? nullptr : m_rowSet->FindRow(key);
+    CRow* current = isNew ? nullptr : m_rowSet->FindRow(key);
     // A known name whose row was deleted gets its row back as a new one.
     if (current) {
         // The change values are taken from the stored row before the merge, so the old row is copied
@@ -534,17 +534,15 @@ bool CTable::InsertIndexRow(const CRow& row, bool silent) {
         const bool takesOld =
             notify && std::any_of(m_representations.begin(), m_representations.end(),
                                   [](const CTableRepresentationBase* r) { return r->TakesOldRow(); });
-        CRow* stored = nullptr;
-        if (m_rowSet->UpdateRow(key, row, set, &stored, takesOld ? &old : nullptr)) {
-            m_changeValues.Store(key);
-            if (silent) m_silentChanges = true;
-            if (notify) {
-                CRow keyed = row;
-                keyed.SetField(0, KeyValue(key));
-                NotifyRowChanged(*stored, keyed, takesOld ? &old : nullptr);
-            }
-            return true;
+        m_rowSet->UpdateRow(*current, row, set, takesOld ? &old : nullptr);
+        m_changeValues.Store(key);
+        if (silent) m_silentChanges = true;
+        if (notify) {
+            CRow keyed = row;
+            keyed.SetField(0, KeyValue(key));
+            NotifyRowChanged(*current, keyed, takesOld ? &old : nullptr);
         }
+        return true;
     }
     CRow copy = row;
     copy.SetField(0, KeyValue(key));

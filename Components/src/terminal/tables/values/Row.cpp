@@ -26,7 +26,10 @@ CRow::CRow(const CTable& table) : CRow(table.GetColumnCount()) {}
 
 CRow::CRow(const CRowSet& rowSet) : CRow(rowSet.GetTable()) {}
 
-CRow::CRow(const CRow& other) : m_fields(MakeFields(other.m_count, other.m_fields)), m_count(other.m_count) {}
+CRow::CRow(const CRow& other)
+    : m_fields(MakeFields(other.m_count, other.m_fields)),
+      m_count(other.m_count),
+      m_written(other.m_written) {}
 
 CRow::CRow(CRow&& other) noexcept {
     other.m_selfContained = false;
@@ -35,18 +38,20 @@ CRow::CRow(CRow&& other) noexcept {
         // fields is the only allocation a move can meet; running out of memory there ends the program.)
         m_fields = MakeFields(other.m_count, nullptr);
         m_count = other.m_count;
+        m_written = other.m_written;
         for (unsigned i = 0; i < m_count; ++i) m_fields[i] = std::move(other.m_fields[i]);
         return;
     }
-    TakeFields(other.m_fields, other.m_count);
+    TakeFields(other.m_fields, other.m_count, other.m_written);
     other.m_fields = nullptr;
     other.m_count = 0;
+    other.m_written = 0;
 }
 
 CRow& CRow::AssignOtherWidth(const CRow& other) {
     CVarType* fields = MakeFields(other.m_count, other.m_fields);
     ReleaseFields();
-    TakeFields(fields, other.m_count);
+    TakeFields(fields, other.m_count, other.m_written);
     return *this;
 }
 
@@ -57,15 +62,17 @@ CRow& CRow::operator=(CRow&& other) noexcept {
     if (other.m_borrowed || m_count == other.m_count) {
         if (m_count != other.m_count) {
             ReleaseFields();
-            TakeFields(MakeFields(other.m_count, nullptr), other.m_count);
+            TakeFields(MakeFields(other.m_count, nullptr), other.m_count, 0);
         }
         for (unsigned i = 0; i < m_count; ++i) m_fields[i] = std::move(other.m_fields[i]);
+        TakeWritten(other.m_written);
         return *this;
     }
     ReleaseFields();
-    TakeFields(other.m_fields, other.m_count);
+    TakeFields(other.m_fields, other.m_count, other.m_written);
     other.m_fields = nullptr;
     other.m_count = 0;
+    other.m_written = 0;
     return *this;
 }
 
@@ -77,28 +84,31 @@ CVarType* CRow::MakeFields(unsigned count, const CVarType* from) {
     try {
         for (; made < count; ++made) new (fields + made) CVarType(from[made]);
     } catch (...) {
-        DestroyFields(fields, made);
+        DestroyFields(fields, made, kAnyWritten);
         throw;
     }
     return fields;
 }
 
-void CRow::DestroyFields(CVarType* fields, unsigned count) noexcept {
-    for (unsigned i = 0; i < count; ++i) fields[i].~CVarType();
+void CRow::DestroyFields(CVarType* fields, unsigned count, std::uint16_t written) noexcept {
+    // An empty value owns nothing.
+    ForEachWritten(count, written, [fields](unsigned i) { fields[i].~CVarType(); });
     ::operator delete(fields);
 }
 
 void CRow::ReleaseFields() noexcept {
-    if (!m_borrowed && m_fields) DestroyFields(m_fields, m_count);
+    if (!m_borrowed && m_fields) DestroyFields(m_fields, m_count, m_written);
     m_fields = nullptr;
     m_count = 0;
     m_borrowed = false;
+    m_written = 0;
 }
 
-void CRow::TakeFields(CVarType* fields, unsigned count) noexcept {
+void CRow::TakeFields(CVarType* fields, unsigned count, std::uint16_t written) noexcept {
     m_fields = fields;
     m_count = count;
     m_borrowed = false;
+    m_written = written;
 }
 
 void CRow::Resize(int count) {
@@ -107,8 +117,10 @@ void CRow::Resize(int count) {
     m_selfContained = false;
     CVarType* fields = MakeFields(n, nullptr);
     for (unsigned i = 0; i < n && i < m_count; ++i) fields[i] = std::move(m_fields[i]);
+    // A field keeps its group at any width.
+    const std::uint16_t written = m_written;
     ReleaseFields();
-    TakeFields(fields, n);
+    TakeFields(fields, n, written);
 }
 
 void CRow::Clear() {
@@ -131,7 +143,7 @@ unsigned CRow::IndexOf(const CTable& table, const char* acronym) const {
 
 CVarType& CRow::GetField(const CTable& table, const char* acronym) {
     const unsigned index = IndexOf(table, acronym);
-    m_selfContained = false;
+    MarkWritten(index);
     return m_fields[index];
 }
 

@@ -30,11 +30,12 @@ public:
         m_selfContained = false;
         if (m_count != other.m_count) return AssignOtherWidth(other);
         CVarType::AssignValues(m_fields, other.m_fields, m_count);
+        TakeWritten(other.m_written);
         return *this;
     }
     CRow& operator=(CRow&& other) noexcept;
     ~CRow() {
-        if (m_fields && !m_borrowed) DestroyFields(m_fields, m_count);
+        if (m_fields && !m_borrowed) DestroyFields(m_fields, m_count, m_written);
     }
 
     void Resize(int count);
@@ -51,7 +52,7 @@ public:
     // By position in line: the valuation and the quote snapshots read many fields a row.
     CVarType& GetField(unsigned index) {
         if (index >= m_count) ThrowBadFieldIndex();
-        m_selfContained = false;
+        MarkWritten(index);
         return m_fields[index];
     }
     const CVarType& GetField(unsigned index) const {
@@ -64,7 +65,7 @@ public:
     // In line: a change's fields are set one by one as each update arrives.
     void SetField(unsigned index, const CVarType& value) {
         if (index >= m_count) ThrowBadSetIndex();
-        m_selfContained = false;
+        MarkWritten(index);
         m_fields[index] = value;
     }
     // False, and no change, when the table has no such column.
@@ -75,16 +76,40 @@ private:
     friend class CSetFields;
 
     // A row over `count` fields that its slot made and destroys.
-    CRow(CVarType* fields, unsigned count) noexcept : m_fields(fields), m_count(count), m_borrowed(true) {}
+    CRow(CVarType* fields, unsigned count) noexcept
+        : m_fields(fields), m_count(count), m_borrowed(true), m_written(kAnyWritten) {}
+
+    // Field i is in group i % kGroups: a group's bit is set without a look at the row's width, and
+    // at any width the fields of a group are a few apart.
+    static constexpr unsigned kGroups = 16;
+    // Calls `visit` once with each field of the `written` groups, in no set order: the others are
+    // empty.
+    template <class F>
+    [[gnu::always_inline]] static void ForEachWritten(unsigned count, std::uint16_t written, F&& visit) {
+        if (written == kAnyWritten) {
+            for (unsigned i = 0; i < count; ++i) visit(i);
+            return;
+        }
+        for (unsigned groups = written; groups != 0; groups &= groups - 1)
+            for (auto i = static_cast<unsigned>(std::countr_zero(groups)); i < count; i += kGroups) visit(i);
+    }
+    void MarkWritten(unsigned index) {
+        m_selfContained = false;
+        m_written = static_cast<std::uint16_t>(m_written | 1u << index % kGroups);
+    }
+    // What a row takes whose fields became copies of those of a row whose groups are `written`.
+    void TakeWritten(std::uint16_t written) { m_written = m_borrowed ? kAnyWritten : written; }
     CRow& AssignOtherWidth(const CRow& other);
     unsigned IndexOf(const CTable& table, const char* acronym) const;
     [[noreturn]] static void ThrowBadFieldIndex();
     [[noreturn]] static void ThrowBadSetIndex();
     // Owned fields: a copy of `count` values from `from`, or empty values when it is null.
     static CVarType* MakeFields(unsigned count, const CVarType* from);
-    static void DestroyFields(CVarType* fields, unsigned count) noexcept;
+    static void DestroyFields(CVarType* fields, unsigned count, std::uint16_t written) noexcept;
     void ReleaseFields() noexcept;
-    void TakeFields(CVarType* fields, unsigned count) noexcept;
+    void TakeFields(CVarType* fields, unsigned count, std::uint16_t written) noexcept;
+
+    static constexpr std::uint16_t kAnyWritten = 0xFFFF;
 
     CVarType* m_fields = nullptr;
     std::uint32_t m_count = 0;
@@ -92,26 +117,28 @@ private:
     // Every field a number or a text within the value, as the row set left them: its merge then
     // copies them as they lie without looking at each. Whatever may write a field clears it.
     bool m_selfContained = false;
+    // Bit g: a field of group g may hold a value, the other groups' fields are empty. A change made
+    // as a new row is set a few fields, and the walk that finds them and the fields' destruction
+    // look at those groups alone. kAnyWritten for a row in a slot, whose fields the row set writes.
+    std::uint16_t m_written = 0;
 };
 
-// The fields 1.. of a row that are not empty, found in one walk over it: a change sets a few of a
-// table's columns, and the merge and the change values visit those instead of every column. Valid
-// while no field of the row is written.
+// The fields 1.. of a row that are not empty, found in one walk over the groups written into it: a
+// change sets a few of a table's columns, and the merge and the change values visit those instead of
+// every column. Valid while no field of the row is written.
 class CSetFields {
 public:
     [[gnu::always_inline]] explicit CSetFields(const CRow& row)
         : m_fields(row.m_fields), m_count(row.m_count) {
         // In locals: stores through `this` might alias the fields, and would be read back.
         const CVarType* fields = m_fields;
-        const unsigned masked = m_count < kMasked ? m_count : kMasked;
         std::uint64_t bits = 0;
         bool selfContained = true;
-        for (unsigned i = 1; i < masked; ++i) {
-            if (fields[i].IsEmpty()) continue;
-            bits |= std::uint64_t{1} << i;
+        CRow::ForEachWritten(m_count, row.m_written, [&](unsigned i) {
+            if (i == 0 || fields[i].IsEmpty()) return;
+            if (i < kMasked) bits |= std::uint64_t{1} << i;
             selfContained &= fields[i].IsSelfContained();
-        }
-        for (unsigned i = kMasked; i < m_count; ++i) selfContained &= fields[i].IsSelfContained();
+        });
         m_masked = bits;
         m_selfContained = selfContained;
     }

@@ -201,6 +201,7 @@ bool SameText(const CVarType& a, const CVarType& b) {
 void CRowSet::Merge(CRow& stored, const CRow& change, const CSetFields* given, CRow* oldRow) {
     const CSetFields& set = given ? *given : CSetFields(change);
     stored.m_selfContained = false;
+    stored.m_written = CRow::kAnyWritten;
     const CVarType* from = change.m_fields;
     // Everything that can fail happens before the stored row changes: the index check, the old row's
     // copy and the copies of the texts (numbers are assigned without allocating).

@@ -54,12 +54,17 @@ public:
     // a feed's changes come one by one.
     [[gnu::always_inline]] bool UpdateRow(std::int64_t key, const CRow& row, CRow** storedRow = nullptr,
                                           CRow* oldRow = nullptr) {
-        return Update(key, row, nullptr, storedRow, oldRow);
+        CRow* found = FindRow(key);
+        if (!found) return false;
+        Update(*found, row, nullptr, oldRow);
+        if (storedRow) *storedRow = found;
+        return true;
     }
-    // The same with the row's set fields, found already.
-    [[gnu::always_inline]] bool UpdateRow(std::int64_t key, const CRow& row, const CSetFields& set,
-                                          CRow** storedRow, CRow* oldRow) {
-        return Update(key, row, &set, storedRow, oldRow);
+    // The same into `stored`, a row of this set as FindRow gave it, with the change's set fields found
+    // already: an index table looks its key's row up before the merge for the change values.
+    [[gnu::always_inline]] void UpdateRow(CRow& stored, const CRow& row, const CSetFields& set,
+                                          CRow* oldRow) {
+        Update(stored, row, &set, oldRow);
     }
     bool DeleteRow(const CRow& row);
     // Starts loading where the look-up of the key begins, for a change that comes soon.
@@ -142,9 +147,8 @@ private:
     void LeaveDense();
     unsigned char* NewPage();
 
-    // UpdateRow's, with the row's set fields when they were found already.
-    [[gnu::always_inline]] bool Update(std::int64_t key, const CRow& row, const CSetFields* set,
-                                       CRow** storedRow, CRow* oldRow);
+    // UpdateRow's merge into the stored row, with the change's set fields when they were found already.
+    [[gnu::always_inline]] void Update(CRow& stored, const CRow& row, const CSetFields* set, CRow* oldRow);
     // UpdateRow's merge of the usual change without the old row: numbers and inline texts into a
     // row whose fields are `to`, its slot's, none of which that the change sets owns a text; the
     // values are copied as they lie, as their assignments would copy them. False, the stored row
@@ -214,6 +218,7 @@ inline bool CRowSet::MergeAsTheyLie(CRow& stored, CVarType* to, unsigned width, 
     if (count > width || oldRow.m_count != width) return false;
     const CVarType* from = change.m_fields;
     CVarType* old = oldRow.m_fields;
+    oldRow.m_written = CRow::kAnyWritten;
     // Rows this merge or AddRow left hold numbers and inline texts alone until a field is written
     // otherwise: their fields are not looked at again.
     const bool look = !stored.m_selfContained || !oldRow.m_selfContained;
@@ -243,18 +248,14 @@ inline bool CRowSet::MergeAsTheyLie(CRow& stored, CVarType* to, unsigned width, 
     return true;
 }
 
-inline bool CRowSet::Update(std::int64_t key, const CRow& row, const CSetFields* set, CRow** storedRow,
-                            CRow* oldRow) {
-    CRow* found = FindRow(key);
-    if (!found) return false;
-    CRow& stored = *found;
+inline void CRowSet::Update(CRow& stored, const CRow& row, const CSetFields* set, CRow* oldRow) {
     // The slot's last line for the old row's copy of every field, asked for beside the header's that
     // the look-up loads; without the old row only the set fields' lines are read.
     if (oldRow) __builtin_prefetch(reinterpret_cast<const unsigned char*>(&stored) + m_slotSize - 1);
     // A row in its slot's fields: their address and number are the slot's, so the merge's loads and
     // stores do not wait for the row's header. Stores whose address waited for it held back every
     // later load, the next change's look-up among them.
-    CVarType* const fields = SlotOf(found)->Fields();
+    CVarType* const fields = SlotOf(&stored)->Fields();
     const bool inSlot = stored.m_fields == fields && stored.m_count == m_stride;
     if (oldRow) {
         if (!inSlot || !MergeAsTheyLie(stored, fields, m_stride, row, *oldRow))
@@ -264,8 +265,6 @@ inline bool CRowSet::Update(std::int64_t key, const CRow& row, const CSetFields*
         if (!inSlot || !MergeAsTheyLie(stored, fields, m_stride, row, setFields))
             Merge(stored, row, &setFields, nullptr);
     }
-    if (storedRow) *storedRow = &stored;
-    return true;
 }
 
 }  // namespace QvDb2

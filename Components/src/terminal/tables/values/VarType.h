@@ -68,7 +68,7 @@ public:
         return *this;
     }
     ~CVarType() {
-        if (m_owned) ReleaseText();
+        if (OwnsStorage()) ReleaseText();
     }
 
     // `count` empty values made in `storage`: the fields of a new row, which the decode of every row

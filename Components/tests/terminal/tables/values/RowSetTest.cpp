@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -550,6 +551,102 @@ TEST_F(RowSetTest, ChangesOfWideRowsReachTheirFieldsOnBothSidesOfTheSixtyFourth)
             }
             ++key;
         }
+    }
+}
+
+// A new row knows which groups of its fields it was given, and the merge looks at those alone: a
+// change's fields reach the stored row however the change was written and passed on, with one field
+// a group (5 fields), two (31) and up to five (70), and a text of its own that the row was given is
+// freed with it (the leak check sees the rest).
+TEST_F(RowSetTest, ChangesMadeAsNewRowsReachEveryFieldTheyWereGiven) {
+    const std::string ownText(40, 't');
+    using Write = void (*)(CRow&, unsigned, const CVarType&);
+    const struct {
+        const char* name;
+        Write write;
+    } writes[] = {
+        {"set", [](CRow& row, unsigned i, const CVarType& v) { row.SetField(i, v); }},
+        {"through its reference", [](CRow& row, unsigned i, const CVarType& v) { row.GetField(i) = v; }}};
+    const struct {
+        const char* name;
+        CRow (*pass)(CRow&, CRowSet&);
+    } passes[] = {
+        {"as made", [](CRow& made, CRowSet&) { return std::move(made); }},
+        {"copied", [](CRow& made, CRowSet&) { return CRow(static_cast<const CRow&>(made)); }},
+        {"assigned over a row of other fields",
+         [](CRow& made, CRowSet&) {
+             CRow other(static_cast<int>(made.GetFieldCount()));
+             for (unsigned i = 0; i < other.GetFieldCount(); ++i) other.SetField(i, CVarType(-7));
+             other = made;
+             return other;
+         }},
+        {"move-assigned over a row of another width",
+         [](CRow& made, CRowSet&) {
+             CRow other(3);
+             other.SetField(2, CVarType(-7));
+             other = std::move(made);
+             return other;
+         }},
+        {"resized wider",
+         [](CRow& made, CRowSet&) {
+             made.Resize(static_cast<int>(made.GetFieldCount()) + 17);
+             return std::move(made);
+         }},
+        {"the old row of its own store",
+         [](CRow& made, CRowSet& set) {
+             CRow stored = made;
+             stored.SetField(0, CVarType(-1));
+             set.AddRow(stored);
+             CRow old(static_cast<int>(made.GetFieldCount()));
+             CRow key(1);
+             key.SetField(0, CVarType(-1));
+             set.UpdateRow(key, nullptr, &old);
+             set.DeleteRow(key);
+             old.SetField(0, made.GetField(0));
+             return old;
+         }},
+    };
+    const struct {
+        unsigned width;
+        std::vector<unsigned> fields;
+    } widths[] = {{5, {1, 4}}, {31, {1, 2, 17, 30}}, {70, {1, 8, 63, 64, 69}}};
+    long key = 0;
+    for (const auto& w : widths) {
+        CRowSet set(table);
+        for (const auto& write : writes) {
+            for (const auto& pass : passes) {
+                for (const bool withOwnText : {false, true}) {
+                    SCOPED_TRACE(std::to_string(w.width) + " fields, " + write.name + ", " + pass.name +
+                                 (withOwnText ? ", with a text of its own" : ""));
+                    CRow before(static_cast<int>(w.width));
+                    before.SetField(0, CVarType(++key));
+                    for (unsigned i = 1; i < w.width; ++i) before.SetField(i, CVarType(-1));
+                    ASSERT_TRUE(set.AddRow(before));
+                    CRow made(static_cast<int>(w.width));
+                    write.write(made, 0, CVarType(key));
+                    for (const unsigned i : w.fields)
+                        write.write(made, i,
+                                    withOwnText && i == w.fields.back() ? CVarType(ownText.c_str())
+                                                                        : CVarType(static_cast<int>(i)));
+                    const CRow change = pass.pass(made, set);
+                    CRow* stored = nullptr;
+                    ASSERT_TRUE(set.UpdateRow(change, &stored));
+                    for (unsigned i = 1; i < w.width; ++i) {
+                        const bool given = std::find(w.fields.begin(), w.fields.end(), i) != w.fields.end();
+                        EXPECT_EQ(stored->GetField(i), given ? change.GetField(i) : CVarType(-1)) << i;
+                    }
+                    if (withOwnText)
+                        EXPECT_STREQ(stored->GetField(w.fields.back()).GetString(), ownText.c_str());
+                }
+            }
+        }
+        // A row wider than the slots owns its fields, and frees a text a change gave it.
+        CRow wider(static_cast<int>(w.width) + 1);
+        wider.SetField(0, CVarType(++key));
+        ASSERT_TRUE(set.AddRow(wider));
+        wider.SetField(w.width, CVarType(ownText.c_str()));
+        ASSERT_TRUE(set.UpdateRow(wider));
+        EXPECT_STREQ(set.FindRowConst(CVarType(key)).GetField(w.width).GetString(), ownText.c_str());
     }
 }
 
