@@ -115,7 +115,6 @@ struct SPortfolio {
         board.ChangeType(quotes.GetColumnType(boardColumn));
         const CVarType key(0u);
         QvDb2::CRow row(quotes);
-        const unsigned setColumns[] = {0, nameColumn, boardColumn, prevCloseColumn, lastColumn};
         for (int n = 0; n < kQuotesPerPass; ++n, ++tick) {
             const int instrument = static_cast<int>(tick % kInstruments);
             const SQuoteMessage& message = quoteMessages[static_cast<std::size_t>(instrument)];
@@ -125,7 +124,7 @@ struct SPortfolio {
             row.SetField(prevCloseColumn, message.prevClose);
             row.SetField(lastColumn, CVarType(Price(instrument, tick)));
             bench.controller->GetDataSource()->StoreRow(quotes, row, false, true);
-            row.Empty(setColumns);
+            row.Empty();
         }
     }
     double Current(long long key) { return bench.Number("PORTFOLIO_TQ", key, "I_CURRENT_PORTFOLIO_RUB"); }

@@ -290,12 +290,11 @@ protected:
         const QvMeta::CTable* object = nullptr;
     };
     SMessageTable m_messageTable;
-    // The row a row message is decoded into, kept from one message to the next, its set fields
-    // emptied after the store: a quote makes no row of its own. A store that runs a loop of its own
-    // may bring the next message while the row is in use; that message decodes into a row of its own.
+    // The row a row message is decoded into, kept from one message to the next and emptied after the
+    // store: a quote makes no row of its own. A store that runs a loop of its own may bring the next
+    // message while the row is in use; that message decodes into a row of its own.
     struct SDecodeRow {
         QvDb2::CRow row;
-        std::vector<unsigned> set;
         bool inUse = false;
     };
     SDecodeRow m_decodeRow;

@@ -460,17 +460,14 @@ bool CBaseController::OnRowMessage(QvComm2::CMessage& message, bool add) {
     QvDb2::CTable* table = FindMessageTable(message, &catalogTable);
     if (!table) return false;
     const QvMeta::CStructure& structure = catalogTable->GetStructure();
-    // A partial row takes the stored row's other fields: it decodes into a row of its own.
-    const bool partial = message.GetCode() == 5;
     struct SKept {
         SDecodeRow* kept;
         ~SKept() {
             if (!kept) return;
-            kept->row.Empty(kept->set);
-            kept->set.clear();
+            kept->row.Empty();
             kept->inUse = false;
         }
-    } kept{m_decodeRow.inUse || partial ? nullptr : &m_decodeRow};
+    } kept{m_decodeRow.inUse ? nullptr : &m_decodeRow};
     QvDb2::CRow own;
     QvDb2::CRow& row = kept.kept ? m_decodeRow.row : own;
     if (kept.kept) m_decodeRow.inUse = true;
@@ -485,7 +482,6 @@ bool CBaseController::OnRowMessage(QvComm2::CMessage& message, bool add) {
             if (column >= table->GetColumnCount() || column == secret) column = -1;
         } else if (separator == QvComm2::US && column >= 0) {
             SetFieldFromText(*table, row, column, message.GetFieldText(i), message.GetFieldLength(i));
-            if (kept.kept) m_decodeRow.set.push_back(static_cast<unsigned>(column));
             column = -1;
         }
     }
@@ -501,7 +497,7 @@ bool CBaseController::OnRowMessage(QvComm2::CMessage& message, bool add) {
             if (!value.IsEmpty()) value = CVarType(TranslateFullName(value.GetString()).c_str());
         }
     }
-    if (partial) {
+    if (message.GetCode() == 5) {
         QvDb2::CTable* index = m_dataSource->GetTable((table->GetName() + "*").c_str());
         if (!index || !index->FillEmptyFields(row)) return false;
     }

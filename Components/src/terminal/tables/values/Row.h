@@ -3,7 +3,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -41,10 +40,14 @@ public:
     void Resize(int count);
     // Every value keeps its type; numbers become 0, texts the empty text.
     void Clear();
-    // The fields at `columns` empty again, as in a new row: a row kept for the next decode empties
-    // what the last one set.
-    void Empty(std::span<const unsigned> columns) {
-        for (const unsigned column : columns) GetField(column) = CVarType();
+    // Every field empty again, as in a new row: a row kept for the next decode empties what the last
+    // one wrote.
+    void Empty() {
+        ForEachWritten(m_count, m_written, [&](unsigned i) {
+            if (!m_fields[i].IsEmpty()) m_fields[i] = CVarType();
+        });
+        m_selfContained = false;
+        if (!m_borrowed) m_written = 0;
     }
     unsigned GetFieldCount() const { return m_count; }
 

@@ -292,6 +292,15 @@ TEST_F(BaseController, EachRowMessageStoresOnlyItsOwnFields) {
     EXPECT_TRUE(unset(10, "I_NAME"));
     Dispatch("|2^ORDERS^11~0`11|");
     for (const char* acronym : {"I_PRICE", "I_QTY", "I_NAME"}) EXPECT_TRUE(unset(11, acronym)) << acronym;
+
+    // A partial row takes the other fields of its name's latest row; the next row takes none of them.
+    CRecorder heard(&controller, {"SECURITIES"});
+    std::vector<std::string> codes;
+    heard.onUpdate = [&](const QvDb2::CRow& row) { codes.push_back(row.GetField(2).GetString()); };
+    Dispatch("|205^SECURITIES^~0`1~1`SBER~2`CODE1|");
+    Dispatch("|5^SECURITIES^1~0`1~1`SBER|");
+    Dispatch("|2^SECURITIES^2~0`2~1`GAZP|");
+    EXPECT_EQ(codes, (std::vector<std::string>{"CODE1", "CODE1", ""}));
 }
 
 TEST_F(BaseController, ARowMessageReachesTheTableMadeAgainUnderItsName) {
