@@ -180,8 +180,7 @@ CMathModelCalc* Calc::FindIndicator(const std::string& key) const {
 
 // ---- candles ----
 
-CandleCalc::CandleCalc(int interval, bool skipZeros)
-    : m_interval(interval), m_keptAbove(skipZeros ? 0.0 : -1.0) {
+CandleCalc::CandleCalc(int interval, bool skipZeros) : m_interval(interval), m_skipZeros(skipZeros) {
     m_tickKind = ETickKind::kCandles;
     m_candles.reserve(64);
 }

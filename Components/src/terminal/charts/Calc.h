@@ -329,15 +329,14 @@ private:
         SetNewest(i, time);
     }
     void KeepNewest();
-    // A price's magnitude lies above m_keptAbove and is finite; a NaN fails both tests.
+    // A price's magnitude is finite, and above 0 where zeros are skipped; a NaN fails both tests.
     bool Skips(double value) const {
         const double magnitude = std::fabs(value);
-        return !(magnitude > m_keptAbove && magnitude < HUGE_VAL);
+        return !(magnitude > (m_skipZeros ? 0.0 : -1.0) && magnitude < HUGE_VAL);
     }
 
     int m_interval;
-    // 0 when zeros are skipped, else below every magnitude.
-    double m_keptAbove;
+    bool m_skipZeros;
     CGrowingArray<SCandle> m_candles;
     CCandleSeries m_series{m_candles};
     // The time of each candle's newest value, parallel to the candles; empty while every candle's
