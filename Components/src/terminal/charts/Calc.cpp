@@ -248,31 +248,43 @@ void CandleCalc::Rebuild(TimeSeries times, ValueSeries values) {
         m_candles.push_back(candle);
         NewestOfNew(m_candles.size() - 1, newest);
     };
-    for (std::size_t j = 0; j < n; ++j) {
-        const double v = values[j];
-        const TimeValue t = times[j];
-        if (Skips(v)) continue;
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
-        if (!open || !(t >= candle.time && t < end)) {
-            const TimeValue start = BarStartOf(t, m_interval, candle.time, open);
-            if (!open || start != candle.time) {
-                if (open) store();
-                candle = SCandle{start, v, v, v, v, 0, 0};
-                AccumulateTrades(start, candle);
-                newest = t;
-                m_newestSpan.Set(start, m_interval);
-                end = m_newestSpan.end;
-                open = true;
-                continue;
-            }
-        }
+    const auto extend = [&](double v, TimeValue t) {
         candle.high = std::max(candle.high, v);
         candle.low = std::min(candle.low, v);
         if (t >= newest) {
             candle.close = v;
             newest = t;
         }
+    };
+    const bool trades = m_tickTrades && !m_tickTrades->empty();
+    for (std::size_t j = 0; j < n; ++j) {
+        const double v = values[j];
+        const TimeValue t = times[j];
+        if (Skips(v)) continue;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+        if (open && t >= candle.time && t < end) {
+            extend(v, t);
+            continue;
+        }
+        // A bar right after the newest in its day needs no calendar.
+        TimeValue start = 0;
+        if (open && m_newestSpan.StepTo(t, m_interval)) {
+            start = m_newestSpan.start;
+        } else {
+            start = BarStartOf(t, m_interval, candle.time, open);
+            if (open && start == candle.time) {
+                extend(v, t);
+                continue;
+            }
+            m_newestSpan.Set(start, m_interval);
+        }
+        if (open) store();
+        candle = SCandle{start, v, v, v, v, 0, 0};
+        if (trades) AccumulateTrades(start, candle);
+        newest = t;
+        end = m_newestSpan.end;
+        open = true;
     }
     if (open) {
         store();
@@ -364,18 +376,25 @@ void VolumeCalc::Rebuild(TimeSeries times, ValueSeries values) {
     for (std::size_t j = 1; j < n; ++j) {
         const auto quantity = static_cast<std::int64_t>(values[j]);
         const TimeValue t = times[j];
-        if (!(t >= bar.time && t < end)) {
-            const TimeValue start = BarStartOf(t, m_interval, bar.time, true);
-            if (start != bar.time) {
-                store();
-                m_newestSpan.Set(start, m_interval);
-                end = m_newestSpan.end;
-                UpdateRange(static_cast<float>(bar.volume));
-                bar = {start, quantity};
+        if (t >= bar.time && t < end) {
+            bar.volume += quantity;
+            continue;
+        }
+        TimeValue start = 0;
+        if (m_newestSpan.StepTo(t, m_interval)) {
+            start = m_newestSpan.start;
+        } else {
+            start = BarStartOf(t, m_interval, bar.time, true);
+            if (start == bar.time) {
+                bar.volume += quantity;
                 continue;
             }
+            m_newestSpan.Set(start, m_interval);
         }
-        bar.volume += quantity;
+        store();
+        end = m_newestSpan.end;
+        UpdateRange(static_cast<float>(bar.volume));
+        bar = {start, quantity};
     }
     store();
     Widen(bar.volume);

@@ -215,6 +215,16 @@ protected:
         TimeValue dayStart = 0;
         TimeValue dayEnd = 0;
         void Set(TimeValue barStart, int interval);
+        // Moves the span on to the next bar of its day when that bar holds t, as Set would.
+        bool StepTo(TimeValue t, int interval) {
+            if (end == 0 || t < end) return false;
+            // Past the day's last bar this is the day's end.
+            const TimeValue next = std::min(end + interval, dayEnd);
+            if (t >= next) return false;
+            start = end;
+            end = next;
+            return true;
+        }
     };
     // The bar start of t, through the newest bar's span or its day when t lies in it.
     TimeValue BarStartOf(TimeValue t, int interval, TimeValue newestStart, bool haveNewest) {
@@ -319,7 +329,11 @@ private:
         SetNewest(i, time);
     }
     void KeepNewest();
-    bool Skips(double value) const { return !std::isfinite(value) || (m_skipZeros && value == 0.0); }
+    // A price's magnitude is finite, and above 0 where zeros are skipped; a NaN fails both tests.
+    bool Skips(double value) const {
+        const double magnitude = std::fabs(value);
+        return !(magnitude > (m_skipZeros ? 0.0 : -1.0) && magnitude < HUGE_VAL);
+    }
 
     int m_interval;
     bool m_skipZeros;

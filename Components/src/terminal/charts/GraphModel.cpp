@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <functional>
 
@@ -151,27 +152,27 @@ void CCalcFunData::SettleRange() const {
 
 void CCalcFunData::WidenRangeBy(const double* values, std::size_t count) const {
     // The extremes first, so that the range is widened twice, not at every value: four of each kept
-    // side by side, without a branch a value (a comparison passes over a value that is no number).
-    // When an extreme is infinite or zero lies between them, the values are looked at one by one: the
-    // infinities and the zeros to skip are left out, and of 0 and -0 the first stands.
-    const auto less = [](double a, double b) { return a < b ? a : b; };
-    const auto more = [](double a, double b) { return a > b ? a : b; };
-    double lo0 = HUGE_VAL, lo1 = HUGE_VAL, lo2 = HUGE_VAL, lo3 = HUGE_VAL;
-    double hi0 = -HUGE_VAL, hi1 = -HUGE_VAL, hi2 = -HUGE_VAL, hi3 = -HUGE_VAL;
+    // side by side in two pairs of packed lanes, without a branch a value (a comparison passes over a
+    // value that is no number, in each lane as in a lone double). When an extreme is infinite or zero
+    // lies between them, the values are looked at one by one: the infinities and the zeros to skip are
+    // left out, and of 0 and -0 the first stands.
+    using Lanes = double __attribute__((vector_size(16)));
+    Lanes loA = {HUGE_VAL, HUGE_VAL}, loB = loA, hiA = -loA, hiB = hiA;
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4) {
-        lo0 = less(values[i], lo0);
-        lo1 = less(values[i + 1], lo1);
-        lo2 = less(values[i + 2], lo2);
-        lo3 = less(values[i + 3], lo3);
-        hi0 = more(values[i], hi0);
-        hi1 = more(values[i + 1], hi1);
-        hi2 = more(values[i + 2], hi2);
-        hi3 = more(values[i + 3], hi3);
+        Lanes a, b;
+        std::memcpy(&a, values + i, sizeof a);
+        std::memcpy(&b, values + i + 2, sizeof b);
+        loA = a < loA ? a : loA;
+        loB = b < loB ? b : loB;
+        hiA = a > hiA ? a : hiA;
+        hiB = b > hiB ? b : hiB;
     }
+    double lo0 = loA[0], lo1 = loA[1], lo2 = loB[0], lo3 = loB[1];
+    double hi0 = hiA[0], hi1 = hiA[1], hi2 = hiB[0], hi3 = hiB[1];
     for (; i < count; ++i) {
-        lo0 = less(values[i], lo0);
-        hi0 = more(values[i], hi0);
+        lo0 = values[i] < lo0 ? values[i] : lo0;
+        hi0 = values[i] > hi0 ? values[i] : hi0;
     }
     double low = std::min(std::min(lo0, lo1), std::min(lo2, lo3));
     double high = std::max(std::max(hi0, hi1), std::max(hi2, hi3));
@@ -513,7 +514,10 @@ int CGraphModel::AddValues(const std::vector<TimeValue>& blockTimes, const std::
         blockTime = blockTimes.data();
         blockValue = column;
         std::size_t n = 0;
-        while (n < count && passes(blockTime[n])) ++n;
+        if (!hours)
+            n = static_cast<std::size_t>(std::find(blockTime, blockTime + count, TimeValue{-1}) - blockTime);
+        else
+            while (n < count && passes(blockTime[n])) ++n;
         if (n == count) return n;
         kept.assign(column, column + n);
         if (keptTimes) keptTimes->assign(blockTime, blockTime + n);

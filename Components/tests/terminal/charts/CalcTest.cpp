@@ -1,6 +1,7 @@
 // The candle and volume calculators: against pandas' resample of the same ticks, fed live, as history
 // blocks and as history under live ticks after a switch of interval, across a daylight-saving change; and
-// their own rules for zeros, late values, time queries, trade volumes and 64-bit quantities.
+// their own rules for zeros, late values, bars cut at midnight, time queries, trade volumes and 64-bit
+// quantities.
 
 #include <gtest/gtest.h>
 
@@ -330,6 +331,33 @@ TEST(CandleCalculator, CandlesOfPointsAtTheirStartsTakeTheNewestValueAsClose) {
     EXPECT_EQ(candles.GetCount(), 4);
     EXPECT_EQ(candles.GetCandles()[0].low, 8.0);
     EXPECT_EQ(candles.GetCandles()[0].high, 15.0);
+}
+
+TEST(CandleCalculator, HistoryBarsOfAnIntervalThatCutsNoDayEvenlyStartAgainAtMidnight) {
+    charts_test::CTimeZoneGuard guard("Europe/Berlin");
+    // After each midnight a point within one interval of the end of the day's last whole bar, whose
+    // cut bar holds no point; 31 March has 23 hours.
+    const std::vector<TimeValue> times = {LocalTime(2024, 3, 29, 23, 50), LocalTime(2024, 3, 30, 0, 1),
+                                          LocalTime(2024, 3, 30, 23, 50), LocalTime(2024, 3, 31, 0, 3),
+                                          LocalTime(2024, 3, 31, 19),     LocalTime(2024, 4, 1, 0, 30),
+                                          LocalTime(2024, 4, 1, 0, 34)};
+    const std::vector<double> values = {1, 2, 3, 4, 5, 6, 7};
+    for (const int interval : {420, 18000}) {
+        CandleCalc candles(interval);
+        VolumeCalc volumes(interval);
+        candles.Reload(times, values);
+        volumes.Reload(times, values);
+        std::vector<TimeValue> starts;
+        for (const TimeValue t : times)
+            if (starts.empty() || starts.back() != RoundTimeToPeriod(t, interval))
+                starts.push_back(RoundTimeToPeriod(t, interval));
+        ASSERT_EQ(candles.GetCount(), static_cast<int>(starts.size())) << interval;
+        ASSERT_EQ(volumes.GetCount(), static_cast<int>(starts.size())) << interval;
+        for (std::size_t i = 0; i < starts.size(); ++i) {
+            EXPECT_EQ(candles.GetCandles()[i].time, starts[i]) << interval << " bar " << i;
+            EXPECT_EQ(volumes.GetBars()[i].time, starts[i]) << interval << " bar " << i;
+        }
+    }
 }
 
 // The bar series and volumes the indicators read are made from the bars when read: read between
