@@ -267,17 +267,10 @@ void CandleCalc::Rebuild(TimeSeries times, ValueSeries values) {
             extend(v, t);
             continue;
         }
-        // A bar right after the newest in its day needs no calendar.
-        TimeValue start = 0;
-        if (open && m_newestSpan.StepTo(t, m_interval)) {
-            start = m_newestSpan.start;
-        } else {
-            start = BarStartOf(t, m_interval, candle.time, open);
-            if (open && start == candle.time) {
-                extend(v, t);
-                continue;
-            }
-            m_newestSpan.Set(start, m_interval);
+        const TimeValue start = MoveSpanTo(t, m_interval, candle.time, open);
+        if (open && start == candle.time) {
+            extend(v, t);
+            continue;
         }
         if (open) store();
         candle = SCandle{start, v, v, v, v, 0, 0};
@@ -380,16 +373,10 @@ void VolumeCalc::Rebuild(TimeSeries times, ValueSeries values) {
             bar.volume += quantity;
             continue;
         }
-        TimeValue start = 0;
-        if (m_newestSpan.StepTo(t, m_interval)) {
-            start = m_newestSpan.start;
-        } else {
-            start = BarStartOf(t, m_interval, bar.time, true);
-            if (start == bar.time) {
-                bar.volume += quantity;
-                continue;
-            }
-            m_newestSpan.Set(start, m_interval);
+        const TimeValue start = MoveSpanTo(t, m_interval, bar.time, true);
+        if (start == bar.time) {
+            bar.volume += quantity;
+            continue;
         }
         store();
         end = m_newestSpan.end;

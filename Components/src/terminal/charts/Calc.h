@@ -234,6 +234,15 @@ protected:
         return BarStartOutside(t, interval, newestStart, haveNewest);
     }
 
+    // The bar start of t, which lies outside the newest bar's span: the span moves on to t's bar (to
+    // the next bar of its day without the calendar), unless the calendar puts t in the newest bar,
+    // whose start it then is.
+    TimeValue MoveSpanTo(TimeValue t, int interval, TimeValue newestStart, bool haveNewest) {
+        if (haveNewest && m_newestSpan.StepTo(t, interval)) return m_newestSpan.start;
+        const TimeValue start = BarStartOf(t, interval, newestStart, haveNewest);
+        if (!haveNewest || start != newestStart) m_newestSpan.Set(start, interval);
+        return start;
+    }
     // BarStartOf for a time outside the newest bar.
     TimeValue BarStartOutside(TimeValue t, int interval, TimeValue newestStart, bool haveNewest);
     void ComputeIndicators(int from, int to);

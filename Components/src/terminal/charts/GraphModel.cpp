@@ -267,8 +267,7 @@ bool CCalcFunData::GetValueRangeIn(Consumer consumer, TimeValue from, TimeValue 
     const CSeriesCalc* calc = FindSeriesCalc(consumer);
     WidenToBars(calc, from, to);
     if (IsInside(from, to)) return GetValueRange(consumer, min, max);
-    // The set's times, in order, reach `from` (FindIndexRange's test), read without its tail put back.
-    if (IsEmpty() || GetNewestTime() < from) return false;
+    if (!Reaches(from)) return false;
     if (calc) return calc->GetRange(from, to, min, max);
     int start = 0, count = 0;
     if (!FindIndexRange(GetTimes(), from, to, start, count)) return false;
@@ -366,8 +365,7 @@ bool CCalcFunData::GetIndicatorRange(Consumer consumer, const std::string& name,
                                      double& min, double& max) const {
     const CSeriesCalc* calc = FindSeriesCalc(consumer);
     WidenToBars(calc, from, to);
-    // FindIndexRange's test of the set's times: they reach `from`.
-    if (IsEmpty() || GetNewestTime() < from) return false;
+    if (!Reaches(from)) return false;
     if (!calc) return true;
     if (IsInside(from, to)) return calc->GetIndicatorMinMax(name, min, max);
     CIndicatorTimes times;

@@ -197,6 +197,9 @@ private:
     bool FitsBeforeTail(TimeValue first, TimeValue last) const {
         return (m_values.empty() || (*m_times)[m_values.size() - 1] <= first) && last < m_tail->times.front();
     }
+    // Whether the set's times, in order, reach `from` (FindIndexRange's test), read with the tail
+    // left aside.
+    bool Reaches(TimeValue from) const { return !IsEmpty() && GetNewestTime() >= from; }
     TimeValue GetFirstTime() const {
         return !m_values.empty() ? (*m_times)[0] : m_tail ? m_tail->times.front() : 0;
     }
