@@ -43,8 +43,12 @@ public:
     // Every field empty again, as in a new row: a row kept for the next decode empties what the last
     // one wrote.
     void Empty() {
+        // Destroyed and made again, an inline text too, without a move's look at both values.
         ForEachWritten(m_count, m_written, [&](unsigned i) {
-            if (!m_fields[i].IsEmpty()) m_fields[i] = CVarType();
+            CVarType& field = m_fields[i];
+            if (field.IsEmpty()) return;
+            field.~CVarType();
+            new (&field) CVarType();
         });
         m_selfContained = false;
         if (!m_borrowed) m_written = 0;
@@ -85,16 +89,23 @@ private:
     // Field i is in group i % kGroups: a group's bit is set without a look at the row's width, and
     // at any width the fields of a group are a few apart.
     static constexpr unsigned kGroups = 16;
-    // Calls `visit` once with each field of the `written` groups, in no set order: the others are
-    // empty.
+    // Calls `visit` once with each field of the `written` groups, the first 64 in order: the others
+    // are empty.
     template <class F>
     [[gnu::always_inline]] static void ForEachWritten(unsigned count, std::uint16_t written, F&& visit) {
         if (written == kAnyWritten) {
             for (unsigned i = 0; i < count; ++i) visit(i);
             return;
         }
+        // The first 64 fields in one mask, the groups' bits repeated every kGroups fields: one walk
+        // over a few bits where a walk per group had two loops.
+        std::uint64_t fields = written * 0x0001'0001'0001'0001u;
+        if (count < 64) fields &= (std::uint64_t{1} << count) - 1;
+        for (; fields != 0; fields &= fields - 1) visit(static_cast<unsigned>(std::countr_zero(fields)));
+        if (count <= 64) return;
         for (unsigned groups = written; groups != 0; groups &= groups - 1)
-            for (auto i = static_cast<unsigned>(std::countr_zero(groups)); i < count; i += kGroups) visit(i);
+            for (auto i = 64 + static_cast<unsigned>(std::countr_zero(groups)); i < count; i += kGroups)
+                visit(i);
     }
     void MarkWritten(unsigned index) {
         m_selfContained = false;
