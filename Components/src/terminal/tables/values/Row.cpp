@@ -90,7 +90,7 @@ CVarType* CRow::MakeFields(unsigned count, const CVarType* from) {
     return fields;
 }
 
-void CRow::DestroyFields(CVarType* fields, unsigned count, std::uint16_t written) noexcept {
+void CRow::DestroyFields(CVarType* fields, unsigned count, WrittenMask written) noexcept {
     // An empty value owns nothing.
     ForEachWritten(count, written, [fields](unsigned i) { fields[i].~CVarType(); });
     ::operator delete(fields);
@@ -104,7 +104,7 @@ void CRow::ReleaseFields() noexcept {
     m_written = 0;
 }
 
-void CRow::TakeFields(CVarType* fields, unsigned count, std::uint16_t written) noexcept {
+void CRow::TakeFields(CVarType* fields, unsigned count, WrittenMask written) noexcept {
     m_fields = fields;
     m_count = count;
     m_borrowed = false;
@@ -117,8 +117,8 @@ void CRow::Resize(int count) {
     m_selfContained = false;
     CVarType* fields = MakeFields(n, nullptr);
     for (unsigned i = 0; i < n && i < m_count; ++i) fields[i] = std::move(m_fields[i]);
-    // A field keeps its group at any width.
-    const std::uint16_t written = m_written;
+    // A narrower row keeps the bit of its wide fields.
+    const WrittenMask written = m_written;
     ReleaseFields();
     TakeFields(fields, n, written);
 }

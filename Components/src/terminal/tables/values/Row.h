@@ -1,6 +1,7 @@
 #pragma once
 // A table row (one value per column, field 0 the key) and the descriptor of a column.
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -86,44 +87,39 @@ private:
     CRow(CVarType* fields, unsigned count) noexcept
         : m_fields(fields), m_count(count), m_borrowed(true), m_written(kAnyWritten) {}
 
-    // Field i is in group i % kGroups: a group's bit is set without a look at the row's width, and
-    // at any width the fields of a group are a few apart.
-    static constexpr unsigned kGroups = 16;
-    // Calls `visit` once with each field of the `written` groups, the first 64 in order: the others
-    // are empty.
+    // Bit i: field i may hold a value; bit kWide stands for every field from kWide on.
+    using WrittenMask = std::uint64_t;
+    static constexpr unsigned kWide = 63;
+    static constexpr WrittenMask kAnyWritten = ~WrittenMask{0};
+    // Calls `visit` once with each field that `written` may hold a value in, in order: the others are
+    // empty.
     template <class F>
-    [[gnu::always_inline]] static void ForEachWritten(unsigned count, std::uint16_t written, F&& visit) {
+    [[gnu::always_inline]] static void ForEachWritten(unsigned count, WrittenMask written, F&& visit) {
         if (written == kAnyWritten) {
             for (unsigned i = 0; i < count; ++i) visit(i);
             return;
         }
-        // The first 64 fields in one mask, the groups' bits repeated every kGroups fields: one walk
-        // over a few bits where a walk per group had two loops.
-        std::uint64_t fields = written * 0x0001'0001'0001'0001u;
-        if (count < 64) fields &= (std::uint64_t{1} << count) - 1;
+        WrittenMask fields = written & ~(WrittenMask{1} << kWide);
+        if (count < kWide) fields &= (WrittenMask{1} << count) - 1;
         for (; fields != 0; fields &= fields - 1) visit(static_cast<unsigned>(std::countr_zero(fields)));
-        if (count <= 64) return;
-        for (unsigned groups = written; groups != 0; groups &= groups - 1)
-            for (auto i = 64 + static_cast<unsigned>(std::countr_zero(groups)); i < count; i += kGroups)
-                visit(i);
+        if (written >> kWide)
+            for (unsigned i = kWide; i < count; ++i) visit(i);
     }
     void MarkWritten(unsigned index) {
         m_selfContained = false;
-        m_written = static_cast<std::uint16_t>(m_written | 1u << index % kGroups);
+        m_written |= WrittenMask{1} << std::min(index, kWide);
     }
-    // What a row takes whose fields became copies of those of a row whose groups are `written`.
-    void TakeWritten(std::uint16_t written) { m_written = m_borrowed ? kAnyWritten : written; }
+    // What a row takes whose fields became copies of those of a row whose written fields are `written`.
+    void TakeWritten(WrittenMask written) { m_written = m_borrowed ? kAnyWritten : written; }
     CRow& AssignOtherWidth(const CRow& other);
     unsigned IndexOf(const CTable& table, const char* acronym) const;
     [[noreturn]] static void ThrowBadFieldIndex();
     [[noreturn]] static void ThrowBadSetIndex();
     // Owned fields: a copy of `count` values from `from`, or empty values when it is null.
     static CVarType* MakeFields(unsigned count, const CVarType* from);
-    static void DestroyFields(CVarType* fields, unsigned count, std::uint16_t written) noexcept;
+    static void DestroyFields(CVarType* fields, unsigned count, WrittenMask written) noexcept;
     void ReleaseFields() noexcept;
-    void TakeFields(CVarType* fields, unsigned count, std::uint16_t written) noexcept;
-
-    static constexpr std::uint16_t kAnyWritten = 0xFFFF;
+    void TakeFields(CVarType* fields, unsigned count, WrittenMask written) noexcept;
 
     CVarType* m_fields = nullptr;
     std::uint32_t m_count = 0;
@@ -131,13 +127,13 @@ private:
     // Every field a number or a text within the value, as the row set left them: its merge then
     // copies them as they lie without looking at each. Whatever may write a field clears it.
     bool m_selfContained = false;
-    // Bit g: a field of group g may hold a value, the other groups' fields are empty. A change made
-    // as a new row is set a few fields, and the walk that finds them and the fields' destruction
-    // look at those groups alone. kAnyWritten for a row in a slot, whose fields the row set writes.
-    std::uint16_t m_written = 0;
+    // The fields that may hold a value: a change made as a new row is set a few fields, and the walk
+    // that finds them and the fields' destruction look at those alone. kAnyWritten for a row in a
+    // slot, whose fields the row set writes.
+    WrittenMask m_written = 0;
 };
 
-// The fields 1.. of a row that are not empty, found in one walk over the groups written into it: a
+// The fields 1.. of a row that are not empty, found in one walk over the fields written into it: a
 // change sets a few of a table's columns, and the merge and the change values visit those instead of
 // every column. Valid while no field of the row is written.
 class CSetFields {

@@ -554,9 +554,9 @@ TEST_F(RowSetTest, ChangesOfWideRowsReachTheirFieldsOnBothSidesOfTheSixtyFourth)
     }
 }
 
-// A new row knows which groups of its fields it was given, and the merge looks at those alone: a
-// change's fields reach the stored row however the change was written and passed on, with one field
-// a group (5 fields), two (31) and up to five (70), and a text of its own that the row was given is
+// A new row knows which of its fields it was given, and the merge looks at those alone: a change's
+// fields reach the stored row however the change was written and passed on, at 5 and 31 fields and
+// at 70, whose fields from 63 on share one mark, and a text of its own that the row was given is
 // freed with it (the leak check sees the rest).
 TEST_F(RowSetTest, ChangesMadeAsNewRowsReachEveryFieldTheyWereGiven) {
     const std::string ownText(40, 't');
