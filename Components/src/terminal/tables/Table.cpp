@@ -364,8 +364,7 @@ bool CTable::acceptsOrderChange(const CRow& row) const {
     return condition == 12 || condition == 13 || condition == 15;
 }
 
-bool CTable::insertRow(const CRow& row, bool silent) {
-    if (m_isIndexTable) return InsertIndexRow(row, silent);
+bool CTable::InsertKeptRow(const CRow& row, bool silent) {
     UpdateMaxTxId(row);
     bool result = true;
     if (m_keepsRows) {

@@ -109,7 +109,10 @@ public:
     CTable* GetLinkedTable() const { return m_linked; }
 
     // ---- row changes (the data source calls these) ----
-    bool insertRow(const CRow& row, bool silent);
+    // In line: a linked index table's rows, the quotes', reach it in one call.
+    bool insertRow(const CRow& row, bool silent) {
+        return m_isIndexTable ? InsertIndexRow(row, silent) : InsertKeptRow(row, silent);
+    }
     // `storedRow` receives the row as now stored (needed unless silent), `oldRow` (may be null) a
     // copy of it from before. A change that the table refuses is reported as false.
     [[gnu::always_inline]] bool changeRow(const CRow& row, const CRow** storedRow, CRow* oldRow,
@@ -235,6 +238,7 @@ private:
     void DecideChangePath();
     bool ChangeCheckedRow(const CRow& row, const CRow** storedRow, CRow* oldRow, bool silent);
     bool InsertIndexRow(const CRow& row, bool silent);
+    bool InsertKeptRow(const CRow& row, bool silent);
     // Tells the representations of a change, with the change in progress meanwhile.
     void NotifyRowChanged(const CRow& stored, const CRow& change, const CRow* oldRow);
 

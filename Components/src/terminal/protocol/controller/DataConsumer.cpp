@@ -181,9 +181,7 @@ template <class F>
 bool CDataConsumerSupport::ForEachReceiver(const QvDb2::CTable& table, F&& visit) const {
     // The rows of most tables, quotes among them, reach no consumer: that is known once per table,
     // not per row, while no consumer comes, goes or changes its tables.
-    if (&table == m_quietTable && table.GetColumnsStamp() == m_quietColumns &&
-        m_changes.load(std::memory_order_acquire) == m_quietChanges)
-        return false;
+    if (IsQuiet(table)) return false;
     const std::uint64_t generation = GetTableGeneration(table);
     Win32::CLock lock(m_lock);
     const Snapshot consumers = TakeSnapshot();
@@ -238,8 +236,8 @@ void CDataConsumerSupport::ForEachCaught(const char* operation, QvDb2::CTable& t
     });
 }
 
-void CDataConsumerSupport::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow,
-                                    const QvDb2::CRow& oldRow, bool changed) {
+void CDataConsumerSupport::UpdateReceivers(QvDb2::CTable& table, const QvDb2::CRow& newRow,
+                                           const QvDb2::CRow& oldRow, bool changed) {
     ForEachReceiver(table, [&](CDataConsumer& consumer) {
         try {
             consumer.DoUpdate(table, newRow, oldRow, changed);

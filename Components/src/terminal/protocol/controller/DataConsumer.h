@@ -10,11 +10,7 @@
 #include <vector>
 
 #include "terminal/foundation/Sync.h"
-
-namespace QvDb2 {
-class CTable;
-class CRow;
-}  // namespace QvDb2
+#include "terminal/tables/Table.h"
 
 namespace QvController {
 
@@ -97,7 +93,10 @@ public:
 
     // Each consumer's failure is written to "ErrorLog.txt" in the current folder and the others are
     // still served.
-    void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow, bool changed);
+    // In line, the table known to reach no consumer is answered without a call: the quotes' rows.
+    void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow, bool changed) {
+        if (!IsQuiet(table)) UpdateReceivers(table, newRow, oldRow, changed);
+    }
     // Whether an active consumer told of the table's changes reads their old row.
     bool ConsumersTakeOldRow(const QvDb2::CTable& table) const;
     void NotifyRowDeleted(QvDb2::CTable& table, const QvDb2::CRow& row);
@@ -147,6 +146,13 @@ private:
     // consumer's tables has the rest asked one by one. Stops when `visit` returns true.
     template <class F>
     bool ForEachReceiver(const QvDb2::CTable& table, F&& visit) const;
+    void UpdateReceivers(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
+                         bool changed);
+    // The table last found to reach no consumer, while no consumer came, went or changed its tables.
+    bool IsQuiet(const QvDb2::CTable& table) const {
+        return &table == m_quietTable && table.GetColumnsStamp() == m_quietColumns &&
+               m_changes.load(std::memory_order_acquire) == m_quietChanges;
+    }
     template <class F>
     void ForEachCaught(const char* operation, QvDb2::CTable& table, const QvDb2::CRow* newRow,
                        const QvDb2::CRow* oldRow, F&& visit);
