@@ -610,6 +610,9 @@ protected:
     // The stages of a row added or changed.
     void OnRowStored(const char* event, QvDb2::CTable& table, const QvDb2::CRow& newRow,
                      const QvDb2::CRow& oldRow, int change);
+    // Those after the valuation's, in order.
+    void RunStages(const char* event, QvDb2::CTable& table, const QvDb2::CRow& newRow,
+                   const QvDb2::CRow& oldRow, int change);
     // ChooseTableHandler of the table's name, kept for the table of the last row event.
     ETableHandler HandlerOf(const QvDb2::CTable& table) const;
     void ReportFailure(const std::string& where, const std::string& message);

@@ -92,8 +92,8 @@ public:
     void Unregister(CDataConsumer* consumer);
 
     // Each consumer's failure is written to "ErrorLog.txt" in the current folder and the others are
-    // still served.
-    // In line, the table known to reach no consumer is answered without a call: the quotes' rows.
+    // still served. In line, the table known to reach no consumer is answered without a call: the
+    // quotes' rows.
     void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow, bool changed) {
         if (!IsQuiet(table)) UpdateReceivers(table, newRow, oldRow, changed);
     }
@@ -122,6 +122,12 @@ public:
     std::size_t GetConsumerCount() const;
 
 protected:
+    // The table last found to reach no consumer, while no consumer came, went or changed its tables.
+    bool IsQuiet(const QvDb2::CTable& table) const {
+        return &table == m_quietTable && table.GetColumnsStamp() == m_quietColumns &&
+               m_changes.load(std::memory_order_acquire) == m_quietChanges;
+    }
+
     bool m_loadComplete = false;
 
 private:
@@ -148,11 +154,6 @@ private:
     bool ForEachReceiver(const QvDb2::CTable& table, F&& visit) const;
     void UpdateReceivers(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
                          bool changed);
-    // The table last found to reach no consumer, while no consumer came, went or changed its tables.
-    bool IsQuiet(const QvDb2::CTable& table) const {
-        return &table == m_quietTable && table.GetColumnsStamp() == m_quietColumns &&
-               m_changes.load(std::memory_order_acquire) == m_quietChanges;
-    }
     template <class F>
     void ForEachCaught(const char* operation, QvDb2::CTable& table, const QvDb2::CRow* newRow,
                        const QvDb2::CRow* oldRow, F&& visit);
