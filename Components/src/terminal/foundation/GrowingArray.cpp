@@ -51,7 +51,7 @@ void Release(void* block, std::size_t room) {
 std::size_t Ready(void* block, std::size_t room, std::size_t used, std::size_t needed) {
     if (!Mapped(room)) return room;
     const std::size_t from = used / PageSize() * PageSize();
-    const std::size_t length = std::min(kReadyStretch, MappedLength(room) - from);
+    const std::size_t length = std::min(std::max(kReadyStretch, needed - from), MappedLength(room) - from);
     // Without the call (kernels before 5.14) the pages fault in one by one as before.
     madvise(static_cast<char*>(block) + from, length, MADV_POPULATE_WRITE);
     return std::max(needed, std::min(room, from + length));

@@ -2,8 +2,8 @@
 // A contiguous array of plain values for series that only grow, read as a vector is (one pointer and
 // a size). Past a few pages its room is mapped memory that grows by remapping, so the values already
 // stored are never copied and never touched again as it doubles; below that it is an ordinary heap
-// block. Values appended one by one find their mapped pages made ready a stretch at a time, one
-// call to the kernel instead of a page fault a page.
+// block. Values appended one by one or in blocks find their mapped pages made ready a stretch at a
+// time, one call to the kernel instead of a page fault a page.
 
 #include <algorithm>
 #include <cstddef>
@@ -24,8 +24,9 @@ constexpr std::size_t kMappedFrom = 64 * 1024;
 void* Resize(void* block, std::size_t oldRoom, std::size_t used, std::size_t room);
 void Release(void* block, std::size_t room);
 // Bytes of the block's `room` that can be written without a page fault, at least `needed`: all of a
-// heap block; of mapped memory the stretch of kReadyStretch from the page holding byte `used` on,
-// which it makes ready (at worst a stall of that many pages' faults, some 50 us on a virtual machine).
+// heap block; of mapped memory the pages from the one holding byte `used` to `needed` or the stretch
+// of kReadyStretch, whichever is longer, which it makes ready (a stretch at worst a stall of that
+// many pages' faults, some 50 us on a virtual machine).
 constexpr std::size_t kReadyStretch = 64 * 1024;
 std::size_t Ready(void* block, std::size_t room, std::size_t used, std::size_t needed);
 
@@ -85,7 +86,7 @@ public:
     }
     void clear() { m_size = 0; }
     void push_back(const T& value) {
-        if (m_size >= m_ready) Prepare();
+        if (m_size >= m_ready) Prepare(m_size + 1);
         m_data[m_size++] = value;
     }
     // Drops the values from `first` on.
@@ -96,7 +97,7 @@ public:
         const auto position = static_cast<std::size_t>(at - m_data);
         const auto n = static_cast<std::size_t>(last - first);
         if (n == 0) return;
-        reserve(m_size + n);
+        if (m_size + n > m_ready) Prepare(m_size + n);
         std::memmove(m_data + position + n, m_data + position, (m_size - position) * sizeof(T));
         std::memcpy(m_data + position, first, n * sizeof(T));
         m_size += n;
@@ -117,17 +118,18 @@ private:
             growing_array::Resize(m_data, m_capacity * sizeof(T), m_size * sizeof(T), room * sizeof(T)));
         m_capacity = room;
     }
-    // Room for one more value, and the stretch after it ready.
-    void Prepare() {
-        if (m_size == m_capacity) Regrow(m_size + 1);
-        m_ready = growing_array::Ready(m_data, m_capacity * sizeof(T), m_size * sizeof(T),
-                                       (m_size + 1) * sizeof(T)) /
-                  sizeof(T);
+    // Room for `count` values, the pages from m_ready to them and the stretch after them ready.
+    void Prepare(std::size_t count) {
+        if (count > m_capacity) Regrow(count);
+        m_ready =
+            growing_array::Ready(m_data, m_capacity * sizeof(T), m_ready * sizeof(T), count * sizeof(T)) /
+            sizeof(T);
     }
 
     T* m_data = nullptr;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
-    // push_back writes below this count without asking the kernel: no more than m_capacity.
+    // Values below this count are written without asking the kernel: no fewer than m_size, no more
+    // than m_capacity.
     std::size_t m_ready = 0;
 };

@@ -62,6 +62,41 @@ TEST(GrowingArrayTest, InsertsBlocksAndValuesInPlace) {
     EXPECT_EQ(values, expected);
 }
 
+// Blocks make their pages ready as they go in, so the values pushed after them must still stop at
+// the array's room: blocks at the end and in the middle, small and past a ready stretch, through the
+// heap block, the move into mapped memory and its remaps, each followed by pushes.
+TEST(GrowingArrayTest, BlocksAndPushesInTurnKeepEveryValue) {
+    constexpr std::size_t kStretch = growing_array::kReadyStretch / sizeof(std::int64_t);
+    struct SStep {
+        std::size_t block;
+        bool atEnd;
+        std::size_t pushes;
+    };
+    const SStep steps[] = {{3, true, 5},
+                           {kStretch / 2, true, 1},
+                           {kStretch * 3 + 7, true, 2},
+                           {1, false, kStretch},
+                           {kStretch + 1, false, 3},
+                           {kStretch * 9, true, kStretch * 2},
+                           {kStretch / 3, false, 1}};
+    CGrowingArray<std::int64_t> values;
+    std::vector<std::int64_t> expected;
+    std::int64_t next = 0;
+    for (const SStep& step : steps) {
+        std::vector<std::int64_t> block(step.block);
+        for (std::int64_t& v : block) v = next++;
+        const std::size_t at = step.atEnd ? expected.size() : expected.size() / 3;
+        values.insert(values.begin() + at, block.data(), block.data() + block.size());
+        expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(at), block.begin(), block.end());
+        for (std::size_t i = 0; i < step.pushes; ++i) {
+            values.push_back(next);
+            expected.push_back(next++);
+        }
+        ASSERT_EQ(values, expected) << step.block << " values in a block";
+        EXPECT_GE(values.capacity(), values.size());
+    }
+}
+
 TEST(GrowingArrayTest, CopiesHoldTheirOwnValues) {
     CGrowingArray<int> values;
     for (int i = 0; i < 40000; ++i) values.push_back(i);
