@@ -90,6 +90,24 @@ protected:
                                     {"I_DATE", CVarType("01.02.2026")}});
     }
     CServerValuation& Valuation() { return bench.Valuation(); }
+    void Quote(const char* name, double last) {
+        bench.Quote(
+            "QUOTES_TQBR",
+            {{"I_NAME", CVarType(name)}, {"TRADEBOARD", CVarType("TQBR")}, {"I_LAST", CVarType(last)}});
+    }
+    // The cached last price, -1 for a miss.
+    double CachedLast(const char* name) {
+        SQuoteInfo cached;
+        return Valuation().GetCachedFullQuote("TQBR", name, cached, false) ? cached.last : -1;
+    }
+    // Closing the quotes table drops its index (the table keeps no rows of its own, so it stays open);
+    // the one made again hands the keys out anew, in the order of the rows that come.
+    void MakeIndexAgain() {
+        QvDb2::CTable& quotes = bench.Table("QUOTES_TQBR");
+        ASSERT_TRUE(quotes.Close(false));
+        ASSERT_EQ(quotes.GetLinkedTable(), nullptr);
+        bench.controller->GetDataSource()->CreateIndexTable(quotes, quotes.GetColumnIndex("I_NAME", -1));
+    }
 
     SValuationBench bench;
 };
@@ -295,30 +313,29 @@ TEST_F(QuoteSnapshots, ARowEventTellsItsCodeFromOneThatDiffersInOneCharacter) {
 }
 
 TEST_F(QuoteSnapshots, AQuotesTableClosedAndOpenedAgainKeepsOutdatingTheSnapshotsOfItsRows) {
-    const auto quote = [&](const char* name, double last) {
-        bench.Quote(
-            "QUOTES_TQBR",
-            {{"I_NAME", CVarType(name)}, {"TRADEBOARD", CVarType("TQBR")}, {"I_LAST", CVarType(last)}});
-    };
-    const auto cachedLast = [&](const char* name) {
-        SQuoteInfo cached;
-        return Valuation().GetCachedFullQuote("TQBR", name, cached, false) ? cached.last : -1;
-    };
-    quote("GMKN", 150);
-    EXPECT_EQ(cachedLast("GMKN"), 150);
-    EXPECT_EQ(cachedLast("SBER"), 1.5);
-    // Closing the table drops its index (the table keeps no rows of its own, so it stays open); the
-    // one made again hands the keys out anew, in another order.
-    QvDb2::CTable& quotes = bench.Table("QUOTES_TQBR");
-    ASSERT_TRUE(quotes.Close(false));
-    ASSERT_EQ(quotes.GetLinkedTable(), nullptr);
-    bench.controller->GetDataSource()->CreateIndexTable(quotes, quotes.GetColumnIndex("I_NAME", -1));
-    quote("GMKN", 151);
-    quote("SBER", 1.25);
-    EXPECT_EQ(cachedLast("GMKN"), 151);
-    EXPECT_EQ(cachedLast("SBER"), 1.25);
-    quote("GMKN", 152);
-    EXPECT_EQ(cachedLast("GMKN"), 152);
+    Quote("GMKN", 150);
+    EXPECT_EQ(CachedLast("GMKN"), 150);
+    EXPECT_EQ(CachedLast("SBER"), 1.5);
+    ASSERT_NO_FATAL_FAILURE(MakeIndexAgain());
+    Quote("GMKN", 151);
+    Quote("SBER", 1.25);
+    EXPECT_EQ(CachedLast("GMKN"), 151);
+    EXPECT_EQ(CachedLast("SBER"), 1.25);
+    Quote("GMKN", 152);
+    EXPECT_EQ(CachedLast("GMKN"), 152);
+}
+
+TEST_F(QuoteSnapshots, ARowEventOutdatesItsSnapshotThoughAnotherInstrumentTakesItsKeyBeforeTheLookUp) {
+    Quote("GMKN", 150);
+    ASSERT_EQ(CachedLast("GMKN"), 150);
+    ASSERT_EQ(CachedLast("SBER"), 1.5);
+    // SBER's row changes; before its snapshot is asked for, the index is made again and GMKN's row takes
+    // the key that SBER's had.
+    Quote("SBER", 1.75);
+    ASSERT_NO_FATAL_FAILURE(MakeIndexAgain());
+    Quote("GMKN", 151);
+    EXPECT_EQ(CachedLast("GMKN"), 151);
+    EXPECT_EQ(CachedLast("SBER"), -1) << "SBER has no row in the index made again";
 }
 
 TEST_F(QuoteSnapshots, AfterAChangeALookUpReadsTheFieldsItAsksForAndALaterOneTheRest) {
