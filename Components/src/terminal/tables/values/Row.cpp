@@ -117,7 +117,7 @@ void CRow::Resize(int count) {
     m_selfContained = false;
     CVarType* fields = MakeFields(n, nullptr);
     for (unsigned i = 0; i < n && i < m_count; ++i) fields[i] = std::move(m_fields[i]);
-    // A narrower row keeps the bit of its wide fields.
+    // Each field keeps its index, and so its mark, at any width.
     const WrittenMask written = m_written;
     ReleaseFields();
     TakeFields(fields, n, written);
