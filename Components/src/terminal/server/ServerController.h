@@ -610,9 +610,9 @@ protected:
     // The stages of a row added or changed.
     void OnRowStored(const char* event, QvDb2::CTable& table, const QvDb2::CRow& newRow,
                      const QvDb2::CRow& oldRow, int change);
-    // Those after the valuation's, in order.
+    // Those after the valuation's, in order; `handled`: the table has a handler of its own.
     void RunStages(const char* event, QvDb2::CTable& table, const QvDb2::CRow& newRow,
-                   const QvDb2::CRow& oldRow, int change);
+                   const QvDb2::CRow& oldRow, int change, bool handled);
     // ChooseTableHandler of the table's name, kept for the table of the last row event.
     ETableHandler HandlerOf(const QvDb2::CTable& table) const;
     void ReportFailure(const std::string& where, const std::string& message);

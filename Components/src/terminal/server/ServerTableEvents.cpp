@@ -79,14 +79,15 @@ void CServerController::OnRowStored(const char* event, QvDb2::CTable& table, con
     m_valuation->OnQuoteRow(table, newRow);
     // A storm's rows are of tables without a handler, a consumer, an export or an editor waiting:
     // those stages are passed over, each asked in a few instructions, without entering them.
-    if (HandlerOf(table) != ETableHandler::None || !IsQuiet(table) || m_rowAnswer.IsPending() || m_exportDB)
-        RunStages(event, table, newRow, oldRow, change);
+    const bool handled = HandlerOf(table) != ETableHandler::None;
+    if (handled || !IsQuiet(table) || m_rowAnswer.IsPending() || m_exportDB)
+        RunStages(event, table, newRow, oldRow, change, handled);
 }
 
 void CServerController::RunStages(const char* event, QvDb2::CTable& table, const QvDb2::CRow& newRow,
-                                  const QvDb2::CRow& oldRow, int change) {
+                                  const QvDb2::CRow& oldRow, int change, bool handled) {
     const bool added = change == kRowAdded;
-    if (HandlerOf(table) != ETableHandler::None)
+    if (handled)
         RunStage(event, "handler", table, [&] { ProcessRowChange(table, newRow, oldRow, change); });
     RunStage(event, "consumers", table, [&] { DoUpdate(table, newRow, oldRow, !added); });
     if (m_rowAnswer.IsPending())
