@@ -167,6 +167,25 @@ TEST(OrderBookExRun, ARepoBookCaptionsItsSidesByTheLegsAndTitlesItselfByItsBoard
     });
 }
 
+// The quotes table keeps no rows of its own: a book opened on a market whose quotes stand still
+// takes its instrument's quote from the rows kept for it, not from the next move.
+TEST(OrderBookExRun, ABookOpenedOnAStillMarketHoldsItsInstrumentsQuoteAtOnce) {
+    std::vector<std::string> market = DemoMarket({"--book-depth", "5"});
+    market[std::find(market.begin(), market.end(), "--rate") - market.begin() + 1] = "0";
+    CDemoRun run(market);
+    run.Run([&](program::CProgram& program) {
+        COrderBookViewEx* book = OpenWryiBook(program, 10);
+        ASSERT_NE(book, nullptr);
+        EXPECT_DOUBLE_EQ(book->GetLastPrice(), 3828);
+        QvDb2::CTable* quotes =
+            program.GetBinding(0)->GetController().GetServerDataSource()->GetTable("QUOTES_TQ");
+        ASSERT_NE(quotes, nullptr);
+        ASSERT_GT(book->GetQuoteRow().GetFieldCount(), 0u);
+        EXPECT_DOUBLE_EQ(book->GetQuoteRow().GetFieldOrDefault(*quotes, "I_MIN", CVarType()).GetDouble(), 3825)
+            << "the day's low the levels are marked by";
+    });
+}
+
 TEST(OrderBookExRun, StakanOnAQuotesRowOpensTheBookWhichCountsTheClientsOwnOrderOnItsLevel) {
     // Without --book-rate the levels stay as the history answer gave them.
     CDemoRun run(DemoMarket({"--book-depth", "5"}));

@@ -54,13 +54,15 @@ constexpr char kBookTitle[] = "Расширенные КВП";
 // The frame's caption.
 constexpr UINT kFrameCaptionMessage = WM_USER + 73;
 
-// The instrument's quote row: through the index of an index table (by code and board), else by a
-// filter on its code and board.
+// The instrument's quote row: through the index (by code and board) of an index table, or of the one
+// that keeps the rows of a quotes table keeping none of its own, else by a filter on its code and
+// board.
 bool FindQuoteRow(QvDb2::CTable& table, const std::string& board, const std::string& code, QvDb2::CRow& row) {
-    const std::int32_t key = table.FindIndexedKey(code.c_str(), board.c_str());
+    QvDb2::CTable* index = table.IsIndexTable() ? &table : table.GetLinkedTable();
+    const std::int32_t key = index ? index->FindIndexedKey(code.c_str(), board.c_str()) : -1;
     if (key >= 0) {
         try {
-            row = table.getConstRowRef(CVarType(key));
+            row = index->getConstRowRef(CVarType(key));
             return true;
         } catch (const Win32::CException&) {
             return false;
