@@ -451,6 +451,10 @@ private:
                 item = action;
         if (!item || !item->isEnabled()) {
             m_failure = (item ? "greyed: " : "no item: ") + wanted;
+            if (!item) {
+                m_failure += " among";
+                for (const std::string& text : m_shown.back()) m_failure += " \"" + text + "\"";
+            }
             m_timer.stop();
             CloseMenus();
             return;

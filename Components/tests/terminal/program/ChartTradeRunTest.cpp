@@ -96,20 +96,29 @@ size_t DrawsOf(const QvGraph::CGraph& graph, std::uint64_t key) {
     return count;
 }
 
+// The keys of the model's marks now: the demo trader's own orders lie at prices a run's may come to.
+std::set<std::uint64_t> MarkKeys(const QvGraph::CGraphModel& model) {
+    std::set<std::uint64_t> keys;
+    for (const QvGraph::STradeMark& mark : model.GetTradeMarks()) keys.insert(mark.rowKey);
+    return keys;
+}
+
 // An order of one lot for the client at the price, a buy unless told, placed through the order gate;
 // the row key of its mark once the server's echo made one, 0 when none came.
 std::uint64_t PlaceAndAwaitMark(program::CProgram& program, QvGraph::CGraphModel& model, int client,
                                 double price, bool buy = true) {
+    const std::set<std::uint64_t> known = MarkKeys(model);
     if (!orderbook::PlaceOrder(client, "TQBR", kCode, buy, price, "%.2lf", 1, false, "", -1, 0, true,
                                nullptr))
         return 0;
-    // The server keeps the price as it reads it: the mark is the one at that price on the step.
+    // The server keeps the price as it reads it: the mark is the new one at that price on the step.
     const double step = program.GetBinding(0)->GetModel().GetInstrumentBySecCode("TQBR", kCode).minStep;
     std::uint64_t placed = 0;
     program.PumpUntil(
         [&] {
             for (const QvGraph::STradeMark& mark : model.GetTradeMarks())
-                if (mark.kind == QvGraph::kMarkOrder && std::abs(mark.price - price) < step / 2)
+                if (mark.kind == QvGraph::kMarkOrder && std::abs(mark.price - price) < step / 2 &&
+                    !known.count(mark.rowKey))
                     placed = mark.rowKey;
             return placed != 0;
         },
@@ -432,10 +441,11 @@ bool EventWith(program::CProgram& program, const std::string& text) {
     return false;
 }
 
-// The mark of that kind at that price other than `other`; 0 when none.
-std::uint64_t MarkAt(const QvGraph::CGraphModel& model, int kind, double price, std::uint64_t other = 0) {
+// The mark of that kind at that price other than those `passedOver`; 0 when none.
+std::uint64_t MarkAt(const QvGraph::CGraphModel& model, int kind, double price,
+                     const std::set<std::uint64_t>& passedOver = {}) {
     for (const QvGraph::STradeMark& mark : model.GetTradeMarks())
-        if (mark.kind == kind && std::abs(mark.price - price) < 1e-6 && mark.rowKey != other)
+        if (mark.kind == kind && std::abs(mark.price - price) < 1e-6 && !passedOver.count(mark.rowKey))
             return mark.rowKey;
     return 0;
 }
@@ -761,8 +771,9 @@ std::string RowCondition(program::CProgram& program, const char* tableName, std:
     QvDb2::CTable* table = program.GetBinding(0)->GetController().GetServerDataSource()->FindTable(tableName);
     if (!table) return "(no table)";
     try {
-        CVarType condition(table->GetRow(CVarType(static_cast<long long>(key)))
-                               .GetField(static_cast<unsigned>(table->GetColumnIndex("I_ORDER_CONDITION", -1))));
+        CVarType condition(
+            table->GetRow(CVarType(static_cast<long long>(key)))
+                .GetField(static_cast<unsigned>(table->GetColumnIndex("I_ORDER_CONDITION", -1))));
         return condition.ChangeType(VT_I8) ? std::to_string(condition.GetInt64()) : "(not a number)";
     } catch (const Win32::CException&) {
         return "(no row)";
@@ -851,7 +862,7 @@ TEST(ChartTradeRun, MovesOfOrdersAndLevelsGoOnlyOnceTheirCancelCameBack) {
                 ASSERT_NE(dragged, 0u) << question;
                 ASSERT_EQ(levelModel->FindTradeMark(dragged)->kind, level.kind) << question;
                 const bool came = program.PumpUntil(
-                    [&] { return MarkAt(*levelModel, level.kind, moved, dragged) != 0; }, 30s);
+                    [&] { return MarkAt(*levelModel, level.kind, moved, {dragged}) != 0; }, 30s);
                 std::string told;
                 for (const std::string& event : Events(program)) told += event + "\n";
                 EXPECT_TRUE(came) << "the new level at " << moved << "; the dragged row's condition "
@@ -941,6 +952,8 @@ TEST(ChartTradeRun, TheTradeItemMenuEditsTheLevelAndDeletesTheOrder) {
             std::string why;
             if (!ChooseOnLine(program, *chart, key, item, why)) ADD_FAILURE() << item << ": " << why;
         };
+        // The demo trader's own orders may lie at the level: the moved order's mark is a new one.
+        const std::set<std::uint64_t> known = MarkKeys(*model);
         const STypedLevel form = TypeLevel(program, *chart, placed, "Редактировать заявку", typed);
         ASSERT_FALSE(form.shown.empty());
         const std::string& shown = form.shown;
@@ -949,8 +962,8 @@ TEST(ChartTradeRun, TheTradeItemMenuEditsTheLevelAndDeletesTheOrder) {
         std::from_chars(shown.data(), shown.data() + shown.size(), shownLevel);
         EXPECT_NEAR(shownLevel, first, 1e-9) << shown;
         std::uint64_t moved = 0;
-        ASSERT_TRUE(
-            program.PumpUntil([&] { return (moved = MarkAt(*model, QvGraph::kMarkOrder, level)) != 0; }, 30s))
+        ASSERT_TRUE(program.PumpUntil(
+            [&] { return (moved = MarkAt(*model, QvGraph::kMarkOrder, level, known)) != 0; }, 30s))
             << "typed " << typedShown << " for " << typed;
         // The old order's mark goes with its cancel's row, which a loaded machine may bring after the
         // new order's; the price axis settles with it before the new line is clicked.
@@ -965,7 +978,7 @@ TEST(ChartTradeRun, TheTradeItemMenuEditsTheLevelAndDeletesTheOrder) {
         ASSERT_FALSE(cancels.empty());
         EXPECT_TRUE(Holds(cancels.back(), "1=" + std::to_string(moved))) << cancels.back();
         program.Pump(500ms);
-        EXPECT_EQ(MarkAt(*model, QvGraph::kMarkOrder, level), 0u) << "a cancel places nothing";
+        EXPECT_EQ(MarkAt(*model, QvGraph::kMarkOrder, level, known), 0u) << "a cancel places nothing";
 
         // A stop-loss's mark: its row goes to the removed state through the gate, asked as its removal
         // asks, and no new level follows.
