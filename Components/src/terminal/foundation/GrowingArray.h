@@ -3,7 +3,9 @@
 // a size). Past a few pages its room is mapped memory that grows by remapping, so the values already
 // stored are never copied and never touched again as it doubles; below that it is an ordinary heap
 // block. Values appended one by one or in blocks find their mapped pages made ready a stretch at a
-// time, one call to the kernel instead of a page fault a page.
+// time, one call to the kernel instead of a page fault a page. The mapped memory of an array that goes
+// is kept, up to kKeptBytes in all, for the next arrays to grow into with their pages already made:
+// a chart dropped and made again, or its history asked again, fills the same megabytes.
 
 #include <algorithm>
 #include <cstddef>
@@ -19,9 +21,12 @@ namespace growing_array {
 // Room in bytes from which the array is mapped memory.
 constexpr std::size_t kMappedFrom = 64 * 1024;
 
+constexpr std::size_t kKeptBytes = 64 * 1024 * 1024;
+
 // Reallocates `block` of `used` bytes in use to `room` bytes (mapped or heap by kMappedFrom, as
-// `oldRoom` was); throws std::bad_alloc when the memory cannot be had.
-void* Resize(void* block, std::size_t oldRoom, std::size_t used, std::size_t room);
+// `oldRoom` was), and sets `room` to what the block holds: more when it is kept memory; throws
+// std::bad_alloc when the memory cannot be had.
+void* Resize(void* block, std::size_t oldRoom, std::size_t used, std::size_t& room);
 void Release(void* block, std::size_t room);
 // Bytes of the block's `room` that can be written without a page fault, at least `needed`: all of a
 // heap block; of mapped memory the pages from the one holding byte `used` to `needed` or the stretch
@@ -114,9 +119,10 @@ private:
         if (room < needed) room = needed;
         if (room > static_cast<std::size_t>(-1) / 2 / sizeof(T))
             throw std::length_error("CGrowingArray too long");
-        m_data = static_cast<T*>(
-            growing_array::Resize(m_data, m_capacity * sizeof(T), m_size * sizeof(T), room * sizeof(T)));
-        m_capacity = room;
+        std::size_t bytes = room * sizeof(T);
+        m_data =
+            static_cast<T*>(growing_array::Resize(m_data, m_capacity * sizeof(T), m_size * sizeof(T), bytes));
+        m_capacity = bytes / sizeof(T);
     }
     // Room for `count` values, the pages from m_ready to them and the stretch after them ready.
     void Prepare(std::size_t count) {

@@ -62,6 +62,32 @@ TEST(GrowingArrayTest, InsertsBlocksAndValuesInPlace) {
     EXPECT_EQ(values, expected);
 }
 
+// The mapped memory of arrays gone is handed to the next ones with the old values still in it: each
+// new array holds what it was given alone, two made at once never share a block, and one grows on
+// past the block it was handed.
+TEST(GrowingArrayTest, ArraysMadeAfterOthersWentHoldOnlyTheirOwnValues) {
+    const std::size_t mapped = growing_array::kMappedFrom / sizeof(std::int64_t);
+    {
+        CGrowingArray<std::int64_t> first, second;
+        for (std::size_t i = 0; i < mapped * 8; ++i) {
+            first.push_back(-1);
+            second.push_back(-2);
+        }
+    }
+    CGrowingArray<std::int64_t> grown, small;
+    std::vector<std::int64_t> expectGrown, expectSmall;
+    for (std::size_t i = 0; i < mapped * 20; ++i) {
+        grown.push_back(static_cast<std::int64_t>(i));
+        expectGrown.push_back(static_cast<std::int64_t>(i));
+        if (i < mapped * 2) {
+            small.push_back(static_cast<std::int64_t>(i) + 7);
+            expectSmall.push_back(static_cast<std::int64_t>(i) + 7);
+        }
+    }
+    EXPECT_EQ(grown, expectGrown);
+    EXPECT_EQ(small, expectSmall);
+}
+
 // Blocks make their pages ready as they go in, so the values pushed after them must still stop at
 // the array's room: blocks at the end and in the middle, small and past a ready stretch, through the
 // heap block, the move into mapped memory and its remaps, each followed by pushes.
