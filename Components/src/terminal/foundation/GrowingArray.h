@@ -21,6 +21,7 @@ namespace growing_array {
 // Room in bytes from which the array is mapped memory.
 constexpr std::size_t kMappedFrom = 64 * 1024;
 
+// The most mapped memory of arrays gone that is kept for the next; what would pass it is unmapped.
 constexpr std::size_t kKeptBytes = 64 * 1024 * 1024;
 
 // Reallocates `block` of `used` bytes in use to `room` bytes (mapped or heap by kMappedFrom, as
