@@ -1,6 +1,7 @@
 #include "terminal/tables/IndexKeys.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace QvDb2 {
@@ -25,8 +26,20 @@ namespace {
     return Mix(hash, ShortTextWord(bytes, count));
 }
 
+// A short text's word with its length added, as texts of other lengths may have the same word.
+[[gnu::always_inline]] inline std::uint64_t TextWord(std::string_view text) {
+    return text.size() <= 8 ? ShortTextWord(text) + text.size() : Hash(0, text);
+}
+
+// The words of name and board side by side rather than one after the other, and one product whose top
+// bits pick the slot: the slot's load waits for the hash.
 [[gnu::always_inline]] inline std::uint64_t PairHash(std::string_view name, std::string_view board) {
-    return Hash(Hash(0, name), board);
+    return (TextWord(name) ^ std::rotl(TextWord(board), 29)) * 0x9e3779b97f4a7c15ull;
+}
+
+// A hash's top bits pick its slot among `slots`, a power of two.
+[[gnu::always_inline]] inline std::size_t SlotOf(std::uint64_t hash, std::size_t slots) {
+    return static_cast<std::size_t>(hash >> (64 - std::countr_zero(slots)));
 }
 
 // Short texts compared in line: a quote's name and board are a few bytes each.
@@ -83,7 +96,7 @@ namespace {
     if (m_slots.empty()) return -1;
     const std::uint64_t hash = PairHash(name, board);
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t n = hash & mask;; n = (n + 1) & mask) {
+    for (std::size_t n = SlotOf(hash, m_slots.size());; n = (n + 1) & mask) {
         const SSlot& slot = m_slots[n];
         if (slot.key < 0) return -1;
         if (slot.hash == hash && IsPair(m_pairs[slot.pair], name, board)) return slot.key;
@@ -101,7 +114,7 @@ void CIndexKeys::AddPair(std::string_view name, std::string_view board, std::int
         const std::size_t mask = grown.size() - 1;
         for (const SSlot& slot : m_slots) {
             if (slot.key < 0) continue;
-            std::size_t n = slot.hash & mask;
+            std::size_t n = SlotOf(slot.hash, grown.size());
             while (grown[n].key >= 0) n = (n + 1) & mask;
             grown[n] = slot;
         }
@@ -109,7 +122,7 @@ void CIndexKeys::AddPair(std::string_view name, std::string_view board, std::int
     }
     const std::uint64_t hash = PairHash(name, board);
     const std::size_t mask = m_slots.size() - 1;
-    std::size_t n = hash & mask;
+    std::size_t n = SlotOf(hash, m_slots.size());
     while (m_slots[n].key >= 0) n = (n + 1) & mask;
     m_slots[n] = {hash, key, index};
 }
