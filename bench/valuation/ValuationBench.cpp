@@ -46,7 +46,9 @@ std::string Code(int instrument) {
     return text;
 }
 
-double Price(int instrument, long tick) { return 100 + instrument % 97 + (tick % 200) * 0.01; }
+// Each round of the storm over the instruments moves every price, as a storm's quotes do: the pass
+// after it has every position's figures to write.
+double Price(int instrument, long tick) { return 100 + instrument % 97 + (tick / kInstruments % 200) * 0.01; }
 
 double Position(int instrument, int client) { return 1 + (instrument * 7 + client * 3) % 50; }
 
