@@ -170,9 +170,7 @@ TEST(OrderBookExRun, ARepoBookCaptionsItsSidesByTheLegsAndTitlesItselfByItsBoard
 // The quotes table keeps no rows of its own: a book opened on a market whose quotes stand still
 // takes its instrument's quote from the rows kept for it, not from the next move.
 TEST(OrderBookExRun, ABookOpenedOnAStillMarketHoldsItsInstrumentsQuoteAtOnce) {
-    std::vector<std::string> market = DemoMarket({"--book-depth", "5"});
-    market[std::find(market.begin(), market.end(), "--rate") - market.begin() + 1] = "0";
-    CDemoRun run(market);
+    CDemoRun run(DemoMarketAtRate("0", {"--book-depth", "5"}));
     run.Run([&](program::CProgram& program) {
         COrderBookViewEx* book = OpenWryiBook(program, 10);
         ASSERT_NE(book, nullptr);

@@ -45,6 +45,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "terminal/app/UserHomes.h"
@@ -289,21 +290,22 @@ inline std::string Scenario(const std::string& name) {
 // A loopback port nothing listens on now.
 using testing_support::FreeLoopbackPort;
 
-// The demo market as scripts/run starts it; `extra` adds simulator options.
-inline std::vector<std::string> DemoMarket(std::vector<std::string> extra = {}) {
+// The demo market at `rate` quote moves a second; `extra` adds simulator options.
+inline std::vector<std::string> DemoMarketAtRate(const char* rate, std::vector<std::string> extra = {}) {
     std::vector<std::string> args = {
         "--catalog",  Scenario("demo-catalog.xml"), "--data", Scenario("demo-market.txt"),
-        "--scenario", Scenario("demo-session.txt"), "--rate", "20"};
+        "--scenario", Scenario("demo-session.txt"), "--rate", rate};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
 }
 
-// The demo market trading many times faster: a chart's candles fill within seconds.
-inline std::vector<std::string> BusyMarket() {
-    std::vector<std::string> args = DemoMarket();
-    args[std::find(args.begin(), args.end(), "--rate") - args.begin() + 1] = "250";
-    return args;
+// The demo market as scripts/run starts it.
+inline std::vector<std::string> DemoMarket(std::vector<std::string> extra = {}) {
+    return DemoMarketAtRate("20", std::move(extra));
 }
+
+// The demo market trading many times faster: a chart's candles fill within seconds.
+inline std::vector<std::string> BusyMarket() { return DemoMarketAtRate("250"); }
 
 // The event log's entries of the run so far, as "caption: text".
 inline std::vector<std::string> Events(program::CProgram& program) {

@@ -236,8 +236,8 @@ void CDataConsumerSupport::ForEachCaught(const char* operation, QvDb2::CTable& t
     });
 }
 
-void CDataConsumerSupport::UpdateReceivers(QvDb2::CTable& table, const QvDb2::CRow& newRow,
-                                           const QvDb2::CRow& oldRow, bool changed) {
+void CDataConsumerSupport::DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow,
+                                    const QvDb2::CRow& oldRow, bool changed) {
     ForEachReceiver(table, [&](CDataConsumer& consumer) {
         try {
             consumer.DoUpdate(table, newRow, oldRow, changed);

@@ -92,11 +92,8 @@ public:
     void Unregister(CDataConsumer* consumer);
 
     // Each consumer's failure is written to "ErrorLog.txt" in the current folder and the others are
-    // still served. In line, the table known to reach no consumer is answered without a call: the
-    // quotes' rows.
-    void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow, bool changed) {
-        if (!IsQuiet(table)) UpdateReceivers(table, newRow, oldRow, changed);
-    }
+    // still served.
+    void DoUpdate(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow, bool changed);
     // Whether an active consumer told of the table's changes reads their old row.
     bool ConsumersTakeOldRow(const QvDb2::CTable& table) const;
     void NotifyRowDeleted(QvDb2::CTable& table, const QvDb2::CRow& row);
@@ -152,8 +149,6 @@ private:
     // consumer's tables has the rest asked one by one. Stops when `visit` returns true.
     template <class F>
     bool ForEachReceiver(const QvDb2::CTable& table, F&& visit) const;
-    void UpdateReceivers(QvDb2::CTable& table, const QvDb2::CRow& newRow, const QvDb2::CRow& oldRow,
-                         bool changed);
     template <class F>
     void ForEachCaught(const char* operation, QvDb2::CTable& table, const QvDb2::CRow* newRow,
                        const QvDb2::CRow* oldRow, F&& visit);
