@@ -243,14 +243,17 @@ inline bool BuyWaitsLonger(const QvGraph::CAxis& axis, double last) {
 // A price on the step at `part` of the prices the pane shows from its edge on the order's side (the
 // bottom for a buy, the top for a sell) and `steps` from the last price, so that the order waits; when
 // the pane shows fewer steps on that side of the last price (the price lies near an edge of what it
-// shows), at `part` of the way from that edge to the last price.
+// shows), at `part` of the way from that edge to the last price. Never the price at which the demo's
+// desk refuses a new order of WRYI: a step further from the last price instead.
 inline double WaitingPrice(const QvGraph::CAxis& axis, bool buy, double last, double step, double part,
                            int steps) {
+    constexpr double kRefused = 3707;
     const double edge = buy ? axis.GetMin() : axis.GetMax(), side = buy ? 1 : -1;
     double price = edge + (axis.GetMax() - axis.GetMin()) * part * side;
     price = buy ? std::min(price, last - steps * step) : std::max(price, last + steps * step);
     if ((price - edge) * side <= 0) price = edge + (last - edge) * part;
-    return (buy ? std::floor(price / step) : std::ceil(price / step)) * step;
+    price = (buy ? std::floor(price / step) : std::ceil(price / step)) * step;
+    return std::abs(price - kRefused) < step / 2 ? price - side * step : price;
 }
 
 // A point of the indicator's line (the pane's first indicator unless told) off the series and off the
