@@ -419,7 +419,10 @@ bool CServerController::Disconnect(bool showNotice, bool clearQueue, bool final)
 void CServerController::OnStatus(std::unique_ptr<QvComm2::CStatusInfo> status, QvComm2::CMessage* message) {
     if (!status) return;
     const int code = status->GetCode();
-    if (code == 507 && (!m_connection || !m_connection->IsLoggedIn())) Disconnect(false, false, false);
+    // A 507 before the login ends the attempt quietly. One read while logged in and handled after the
+    // connection died is no such refusal: the loss's report follows it and is told.
+    if (code == 507 && !m_loggedIn && (!m_connection || !m_connection->IsLoggedIn()))
+        Disconnect(false, false, false);
     if (status->IsError() && m_rowAnswer.IsPending()) {
         // The refusal of the row an editor sent: the editor shows it, the event log keeps it.
         const std::string table = m_rowAnswer.GetTable();

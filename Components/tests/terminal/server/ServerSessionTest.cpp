@@ -205,9 +205,17 @@ TEST(ServerSession, TheLostConnectionTakesTheNextAddressAndTheReconnectionReload
 
 // A connection found dead before its report of the loss was handled, as the main window's ping finds
 // it: the drop keeps the report, so the loss is handled and told once all the same, and a reconnect
-// that comes first waits for it.
+// that comes first waits for it. The server's "session open" (507) comes a moment after the load and is
+// handled only after the drop, when the connection is no longer logged in: it is no refusal of a login
+// and leaves the loss to be told.
 TEST(ServerSession, ADropOfAConnectionFoundDeadStillHandlesAndTellsItsLoss) {
-    SDemo demo({"--drop-after", "3"});
+    testing_support::TempDir scratch;
+    std::string scenario = testing_support::ReadAll(Scenario("demo-session.txt"));
+    const std::string load = "await load\n";
+    ASSERT_NE(scenario.find(load), std::string::npos);
+    scenario.insert(scenario.find(load) + load.size(), "pause 500\n");
+    testing_support::WriteAll(scratch.file("session.txt"), scenario);
+    SDemo demo({"--drop-after", "3"}, scratch.file("session.txt"));
     demo.settings.m_servers[0].Connection.AutoConnection = 1;
     CTestServerController& controller = demo.Controller();
     controller.Start();
