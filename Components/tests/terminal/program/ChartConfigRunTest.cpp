@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <string>
@@ -128,9 +129,11 @@ TEST(ChartConfigRun, AQuotesRowOpensTheDefaultChartThatItsConfigurationRebuilds)
         config[0].mathmodels.push_back(lost);
         chart->RestoreConfiguration();
         EXPECT_EQ(graph.GetZones()[0]->GetMathModelDraws().size(), 1u);
-        QvGraph::CGraphModelDraw* fib = graph.GetZones()[0]->AddModelDraw(
-            6, {}, {{static_cast<TimeValue>(std::time(nullptr)) - 600, 250.0}, {std::time(nullptr), 260.0}},
-            true);
+        // Within today's history: the rebuilt chart moves a point at or before the day's start onto it.
+        const TimeValue now = static_cast<TimeValue>(std::time(nullptr));
+        const TimeValue from = std::max<TimeValue>(now - 600, GetDayStart(now) + 1);
+        QvGraph::CGraphModelDraw* fib =
+            graph.GetZones()[0]->AddModelDraw(6, {}, {{from, 250.0}, {std::max(now, from + 1), 260.0}}, true);
         ASSERT_NE(fib, nullptr);
         fib->SetFibLevels(5);
         graph.GetZones()[1]->GetFont().color2 = RGB(1, 2, 3);
