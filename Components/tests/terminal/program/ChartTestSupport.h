@@ -174,10 +174,11 @@ inline bool ClickChartScrollBar(CGraphWindow& chart, QStyle::SubControl part) {
 }
 
 // A point on the pane's series, from the middle of the pane to the right; (-1, -1) when none was
-// found.
+// found. Every column is tried: candles a fraction of a pixel apart leave gaps in a pattern that columns
+// taken a few apart can miss every time.
 inline POINT SeriesPoint(CGraphWindow& window, size_t zone = 0) {
     const RECT plot = window.GetGraph()->GetZones()[zone]->GetPlotRect();
-    for (int x = (plot.left + plot.right) / 2; x < plot.right; x += 7)
+    for (int x = (plot.left + plot.right) / 2; x < plot.right; ++x)
         for (int y = plot.top; y < plot.bottom; ++y) {
             window.GetGraph()->SetMousePoint(POINT{x, y});
             if (window.GetGraph()->GetSeriesDrawUnderCursor()) return POINT{x, y};

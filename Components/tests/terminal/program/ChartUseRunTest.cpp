@@ -403,11 +403,12 @@ TEST(ChartUseRun, TheLegendsTimeAndPricesAreThoseOfTheCandleTheAxisLabelsUnderTh
     });
 }
 
-// A point of the pane where a press takes that series; (-1, -1) when none does.
+// A point of the pane where a press takes that series; (-1, -1) when none does. Every column, as
+// SeriesPoint tries them: bars a fraction of a pixel apart leave gaps in a pattern.
 POINT PointOnSeries(CGraphWindow& chart, size_t zone, const std::string& key) {
     Paint(chart.m_hWnd);
     const RECT plot = chart.GetGraph()->GetZones().at(zone)->GetPlotRect();
-    for (int x = (plot.left + plot.right) / 2; x > plot.left + 20; x -= 7)
+    for (int x = (plot.left + plot.right) / 2; x > plot.left + 20; --x)
         for (int y = plot.top; y < plot.bottom; ++y) {
             chart.GetGraph()->SetMousePoint(POINT{x, y});
             const QvGraph::CGraphDraw* draw = chart.GetGraph()->GetSeriesDrawUnderCursor();
