@@ -758,6 +758,10 @@ TEST(DesktopRun, EnglishAsksSavesTheDesktopToLastXmlAndRestarts) {
     run.Run([&](program::CProgram& program) {
         mainframe::CMainFrame& frame = *program.GetFrame();
         General(program).ConfigAutoSave = 1;
+        // The menu bar settles once the login's menus are in: a click while they come in may land on
+        // another menu's button.
+        ASSERT_TRUE(
+            program.PumpUntil([&] { return program_test::CDemoRun::LoggedInAndLoaded(program); }, 30s));
         run.boxes.clear();
         // Russian is the language already.
         std::string why;
