@@ -82,12 +82,16 @@ bool CServerDataSource::StoreComputedFields(QvDb2::CTable& table, std::int64_t k
         }
         return StoreRowAndExport(&table, &change, true, false);
     }
-    bool changed = false;
+    // Every column lies within the row (its reach), so the fields are written without a check each.
+    CVarType* const row = stored->FieldsToWrite();
+    std::uint64_t marks = 0;
     for (unsigned slots = fields.set; slots != 0; slots &= slots - 1) {
         const int slot = std::countr_zero(slots);
         const unsigned column = static_cast<unsigned>(fields.columns[slot]);
-        CVarType& to = stored->GetField(column);
-        if (fields.IsKnown(slot)) {
+        CVarType& to = row[column];
+        if (fields.plain & (1u << slot) && fields.IsKnown(slot)) {
+            to.SetRealOverPlain(fields.values[slot]);
+        } else if (fields.IsKnown(slot)) {
             const double value = fields.values[slot];
             if (to.GetType() == VT_R8 &&
                 std::bit_cast<std::uint64_t>(to.GetDouble()) == std::bit_cast<std::uint64_t>(value))
@@ -98,9 +102,10 @@ bool CServerDataSource::StoreComputedFields(QvDb2::CTable& table, std::int64_t k
             to = valuation::Unknown();
         }
         table.NoteWrittenInPlace(column);
-        changed = true;
+        marks |= QvDb2::CRow::FieldBit(column);
     }
-    if (!changed) return false;
+    if (marks == 0) return false;
+    stored->MarkFieldsWritten(marks);
     if (IDatabaseExport* exportDB = m_owner->GetExportDB())
         exportDB->OnRowsChanged(table.GetName(), *stored, false);
     return true;

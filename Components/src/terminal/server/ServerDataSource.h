@@ -45,6 +45,9 @@ struct SComputedFields {
     std::array<double, kSlots> values{};
     unsigned set = 0;      // the slots with a value, bit n for slot n
     unsigned unknown = 0;  // of those, the ones with none known
+    // Of the set slots, those the writer knows to differ from the row's field, which holds a number or
+    // none: written in place without a look at the field.
+    unsigned plain = 0;
     bool sound = true;     // no column is the key's
     unsigned reach = 1;    // the fields a row needs for every column
 };

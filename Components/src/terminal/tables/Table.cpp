@@ -480,6 +480,7 @@ bool CTable::notifyReloaded() {
     const bool onlyWritten = m_anyWrittenInPlace && !m_silentChanges;
     // Taken first: a representation may write again while it hears of these.
     const std::vector<bool> written = std::exchange(m_writtenInPlace, {});
+    m_writtenInPlaceLow = 0;
     m_anyWrittenInPlace = m_silentChanges = false;
     if (result && m_keepsRows)
         ForEachRepresentation([&](CTableRepresentationBase& r) {
@@ -502,11 +503,6 @@ const CRow& CTable::getConstRowRef(const CVarType& key) {
         return empty.FindRowConst(key);
     }
     return m_rowSet->FindRowConst(key);
-}
-
-CRow* CTable::FindRowToWriteInPlace(std::int64_t key) {
-    if (m_isIndexTable || !m_keepsRows || m_diskStored || m_keepsFinalOrders || !m_rowSet) return nullptr;
-    return m_rowSet->FindRow(key);
 }
 
 // ---- index tables ----

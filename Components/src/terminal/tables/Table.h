@@ -142,11 +142,17 @@ public:
     // written in place: no row event and no notice to the representations (the writer refreshes
     // them). Null for a disk-stored or index table, one that guards final order states, or an
     // absent key.
-    CRow* FindRowToWriteInPlace(std::int64_t key);
+    CRow* FindRowToWriteInPlace(std::int64_t key) {
+        if (m_isIndexTable || !m_keepsRows || m_diskStored || m_keepsFinalOrders || !m_rowSet) return nullptr;
+        return m_rowSet->FindRow(key);
+    }
     // A field of the column was written into a row FindRowToWriteInPlace gave.
     void NoteWrittenInPlace(unsigned column) {
+        // A pass writes the same few columns into every row: noted once, the rest is one test.
+        if (column < 64 && (m_writtenInPlaceLow >> column & 1)) return;
         if (column >= m_writtenInPlace.size()) m_writtenInPlace.resize(column + 1);
         m_writtenInPlace[column] = true;
+        if (column < 64) m_writtenInPlaceLow |= std::uint64_t{1} << column;
         m_anyWrittenInPlace = true;
     }
     bool acceptsOrderChange(const CRow& row) const;
@@ -270,6 +276,7 @@ private:
     bool m_silentChanges = false;
     bool m_anyWrittenInPlace = false;
     std::vector<bool> m_writtenInPlace;
+    std::uint64_t m_writtenInPlaceLow = 0;  // m_writtenInPlace's first 64 columns as bits
     bool m_keepsRows;
     bool m_diskStored;
     // An order table, named with "ORDERS_": a row in a final order state is never changed.

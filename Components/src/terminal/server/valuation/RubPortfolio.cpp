@@ -108,10 +108,10 @@ struct SRowValues {
 };
 
 // The fields whose values differ from those the position's row holds, stored; false when none did. What
-// the row then holds is kept with the position.
+// the row then holds is kept with the position. `blank` holds the pass's columns and no value.
 [[gnu::always_inline]] inline bool StorePosition(CServerDataSource& dataSource, QvDb2::CTable& table,
-                                                 const std::array<int, valuation::kWrittenCount>& columns,
-                                                 valuation::SPosition& position, const SRowValues& row) {
+                                                 const SComputedFields& blank, valuation::SPosition& position,
+                                                 const SRowValues& row) {
     unsigned differ = row.set;
     if (position.mirrored) {
         // Every slot compared, set or not, without a branch: the set ones are picked after.
@@ -124,9 +124,13 @@ struct SRowValues {
         differ &= ~((~row.unknown & position.storedReal & equal) | (row.unknown & position.storedNull));
         if (differ == 0) return false;
     }
-    SComputedFields written(columns);
-    for (unsigned slot = 0; slot < valuation::kWrittenCount; ++slot)
-        if (differ & (1u << slot)) written.Set(slot, row.values[slot], !(row.unknown & (1u << slot)));
+    // The masks are worked out whole: set bit by bit in memory, each step waited on the one before.
+    SComputedFields written = blank;
+    std::copy(row.values.begin(), row.values.end(), written.values.begin());
+    const unsigned unknown = row.unknown & differ;
+    written.set = differ;
+    written.unknown = unknown;
+    if (position.mirrored) written.plain = differ & (position.storedReal | position.storedNull);
     const bool stored = dataSource.StoreComputedFields(table, position.key, nullptr, written);
     if (!position.mirrored) {
         position.stale = true;
@@ -135,18 +139,13 @@ struct SRowValues {
     const auto number = [&](std::size_t slot) {
         return written.IsKnown(slot) ? written.values[slot] : valuation::Unknown().GetDouble();
     };
-    for (unsigned slots = written.set; slots != 0; slots &= slots - 1) {
+    const unsigned known = differ & ~unknown;
+    for (unsigned slots = known; slots != 0; slots &= slots - 1) {
         const int slot = std::countr_zero(slots);
-        const unsigned bit = 1u << slot;
-        if (written.IsKnown(static_cast<std::size_t>(slot))) {
-            position.stored[slot] = written.values[slot];
-            position.storedReal |= bit;
-            position.storedNull &= ~bit;
-        } else {
-            position.storedNull |= bit;
-            position.storedReal &= ~bit;
-        }
+        position.stored[slot] = written.values[slot];
     }
+    position.storedReal = (position.storedReal | known) & ~unknown;
+    position.storedNull = (position.storedNull | unknown) & ~known;
     if (written.IsSet(valuation::kOpenRubles)) {
         position.openRubles = number(valuation::kOpenRubles);
         position.openingsSeen = 0;
@@ -567,6 +566,8 @@ void CCalcRubPortfolioTQ::Calculate(QvDb2::CTable& table, const std::vector<std:
     };
 
     static_assert(valuation::kWrittenCount <= SComputedFields::kSlots);
+    // Made once: its columns' checks are the same for every row.
+    const SComputedFields blank(plan.columnOf);
     ForEachRow(m_owner, table, positions, [&](SPosition& position) {
         // The amount in rubles, rounded to kopecks; the positions of a row often repeat (the total with
         // and without repo), and so their values.
@@ -586,11 +587,13 @@ void CCalcRubPortfolioTQ::Calculate(QvDb2::CTable& table, const std::vector<std:
         // What the row's valuation writes, kept until the row is done: a row that fails part-way
         // stores nothing. A slot set again takes the later value.
         SRowValues written;
+        // The masks kept in registers until the row is done.
+        unsigned set = 0, unknown = 0;
         const auto put = [&](unsigned slot, double value, bool known = true) {
             const unsigned bit = 1u << slot;
             written.values[slot] = value;
-            written.set |= bit;
-            written.unknown = known ? written.unknown & ~bit : written.unknown | bit;
+            set |= bit;
+            unknown = known ? unknown & ~bit : unknown | bit;
         };
         // A field beyond the row fails the row where its valuation needs it, as reading it there does.
         const auto in = [&](unsigned bit, double value, int column) {
@@ -655,8 +658,8 @@ void CCalcRubPortfolioTQ::Calculate(QvDb2::CTable& table, const std::vector<std:
             }
             // The total this row computed; none written counts as 0.
             totalRubles = 0;
-            if (written.set & (1u << kTotalRubles)) {
-                totalKnown = !(written.unknown & (1u << kTotalRubles));
+            if (set & (1u << kTotalRubles)) {
+                totalKnown = !(unknown & (1u << kTotalRubles));
                 totalRubles = written.values[kTotalRubles];
             }
         } else if (p.kind == kRubMoneyRow) {
@@ -668,7 +671,9 @@ void CCalcRubPortfolioTQ::Calculate(QvDb2::CTable& table, const std::vector<std:
 
         if (plan.total.rubles >= 0 && open.rubles >= 0 && plan.income >= 0)
             put(kIncome, totalKnown ? Round2(totalRubles - p.openRubles) : 0, totalKnown);
-        return StorePosition(*dataSource, table, plan.columnOf, position, written);
+        written.set = set;
+        written.unknown = unknown;
+        return StorePosition(*dataSource, table, blank, position, written);
     });
     m_kept = std::move(kept);
 }

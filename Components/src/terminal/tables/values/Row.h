@@ -78,6 +78,14 @@ public:
     }
     // False, and no change, when the table has no such column.
     bool TrySetField(const CTable& table, const char* acronym, const CVarType& value);
+    // For many writes by position at once: the fields, unchecked and unmarked. The writer keeps below
+    // GetFieldCount() and marks what it wrote with MarkFieldsWritten, by the bits FieldBit gives.
+    CVarType* FieldsToWrite() { return m_fields; }
+    static std::uint64_t FieldBit(unsigned index) { return WrittenMask{1} << std::min(index, kWide); }
+    void MarkFieldsWritten(std::uint64_t bits) {
+        m_selfContained = false;
+        m_written |= bits;
+    }
 
 private:
     friend class CRowSet;

@@ -101,6 +101,14 @@ public:
         m_length = 0;
     }
 
+    // SetReal over a value known to own no text (a number, or none): stores alone, nothing read.
+    void SetRealOverPlain(double value) {
+        m_r8 = value;
+        m_type = VT_R8;
+        m_owned = 0;
+        m_length = 0;
+    }
+
     VARTYPE GetType() const { return m_type; }
     // A number, or a text whose characters lie in the value: its bytes copied are a copy of it, and
     // bytes put over it lose nothing. (Only a text has m_owned set.)
