@@ -69,9 +69,9 @@ bool CServerDataSource::StoreRowAndExport(QvDb2::CTable* table, const QvDb2::CRo
     return false;
 }
 
-bool CServerDataSource::StoreComputedFields(QvDb2::CTable& table, std::int64_t key, QvDb2::CRow* inPlace,
+bool CServerDataSource::StoreComputedFields(QvDb2::CTable& table, std::int64_t key,
                                             const SComputedFields& fields) {
-    QvDb2::CRow* stored = inPlace ? inPlace : table.FindRowToWriteInPlace(key);
+    QvDb2::CRow* stored = table.FindRowToWriteInPlace(key);
     if (!stored || !fields.sound || stored->GetFieldCount() < fields.reach) {
         QvDb2::CRow change(table.GetColumnCount());
         change.SetField(0, CVarType(static_cast<long long>(key)));

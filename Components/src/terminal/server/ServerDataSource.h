@@ -78,10 +78,8 @@ public:
     // its rows in memory and the row has every column of the fields (the representations wait for
     // RefreshTable), else stored as a change as StoreRowAndExport does; exported as changed either way.
     // In place, a field that holds its value already is left, and a row none of whose fields changed
-    // is not exported; false then. `inPlace` is the row FindRowToWriteInPlace gives for the key, null
-    // to look it up here. A column beyond the stored row stores nothing.
-    bool StoreComputedFields(QvDb2::CTable& table, std::int64_t key, QvDb2::CRow* inPlace,
-                             const SComputedFields& fields);
+    // is not exported; false then. A column beyond the stored row stores nothing.
+    bool StoreComputedFields(QvDb2::CTable& table, std::int64_t key, const SComputedFields& fields);
     // Refuses a key that the table holds, and then exports nothing.
     bool StoreNewRowAndExport(QvDb2::CTable* table, const QvDb2::CRow* row, bool deferViews, bool notify);
     // Removes the stored row of the row's key without a row event and exports the deletion.

@@ -322,6 +322,38 @@ TEST_F(RubPortfolioTQ, PositionsAreValuedInKopecksCurrenciesByTheirRate) {
     EXPECT_EQ(bench.Number("PORTFOLIO_TQ", 4, "I_CURRENT_PORTFOLIO_RUB"), 13000.07);
 }
 
+// A pass writes over the figures it wrote before, which it keeps: none known, then a value, then
+// another, each landing in its own field and the row's texts left as they were.
+TEST_F(RubPortfolioTQ, APassWritesOverTheFiguresOfTheLastPassInTheirOwnFields) {
+    Tq(3, "XAU", 2,
+       {{"I_OPEN_PORTFOLIO", CVarType(1.0)},
+        {"I_CURRENT_PORTFOLIO", CVarType(2.0)},
+        {"I_PLANNED_PORTFOLIO", CVarType(3.0)},
+        {"I_TOTAL", CVarType(4.0)},
+        {"I_TOTAL_WITH_REPO", CVarType(5.0)},
+        {"I_CURRENT_PORTFOLIO_0", CVarType(6.0)},
+        {"I_CURRENT_PORTFOLIO_1", CVarType(7.0)},
+        {"I_SETTLETYPE", CVarType(115)}});
+    const struct {
+        const char* rate;  // none yet, then XAU's rate
+        const char* columns;
+    } cases[] = {
+        {nullptr, "- - - - - - -"},
+        // the planned position is the total, as the controller planned it; the opening value is kept
+        // from the first pass that knew it, the position unchanged
+        {"10", "10 20 40 40 50 130 40"},
+        {"100.5", "10 201 402 402 502.5 1306.5 392"},
+    };
+    for (const auto& c : cases) {
+        if (c.rate)
+            bench.Store("CURRENCY", 3, {{"I_CURRCODE", CVarType("XAU")}, {"I_RATE", CVarType(std::stod(c.rate))}});
+        Value("TQBR", "PORTFOLIO_TQ", {3});
+        EXPECT_EQ(TqColumns(3), c.columns) << "rate " << (c.rate ? c.rate : "none");
+        EXPECT_STREQ(bench.Field("PORTFOLIO_TQ", 3, "I_SHORTNAME").GetString(), "XAU");
+        EXPECT_EQ(bench.Number("PORTFOLIO_TQ", 3, "I_CURRENT_PORTFOLIO"), 2);
+    }
+}
+
 TEST_F(RubPortfolioTQ, EachPassReadsTheQuotesAgainAndTheCacheServesTheRestOfThePass) {
     Tq(1, "SBER", 2,
        {{"I_CURRENT_PORTFOLIO", CVarType(1.0)},

@@ -131,7 +131,7 @@ struct SRowValues {
     written.set = differ;
     written.unknown = unknown;
     if (position.mirrored) written.plain = differ & (position.storedReal | position.storedNull);
-    const bool stored = dataSource.StoreComputedFields(table, position.key, nullptr, written);
+    const bool stored = dataSource.StoreComputedFields(table, position.key, written);
     if (!position.mirrored) {
         position.stale = true;
         return stored;
