@@ -18,7 +18,7 @@
 class CServerController;
 
 // The values a pass computes for the columns of a row, by slot: each a number, or none known (stored as
-// a value that shows empty). The columns stay from row to row; a slot set again takes the later value.
+// a value that shows empty). The columns stay from row to row.
 struct SComputedFields {
     static constexpr std::size_t kSlots = 8;
     // -1 for a slot without a column, which is never set.
@@ -31,13 +31,6 @@ struct SComputedFields {
             reach = std::max(reach, static_cast<unsigned>(column) + 1);
         }
     }
-    void Clear() { set = unknown = 0; }
-    void Set(std::size_t slot, double value, bool known = true) {
-        const unsigned bit = 1u << slot;
-        values[slot] = value;
-        set |= bit;
-        unknown = known ? unknown & ~bit : unknown | bit;
-    }
     bool IsSet(std::size_t slot) const { return set & (1u << slot); }
     bool IsKnown(std::size_t slot) const { return !(unknown & (1u << slot)); }
 
@@ -48,8 +41,8 @@ struct SComputedFields {
     // Of the set slots, those the writer knows to differ from the row's field, which holds a number or
     // none: written in place without a look at the field.
     unsigned plain = 0;
-    bool sound = true;     // no column is the key's
-    unsigned reach = 1;    // the fields a row needs for every column
+    bool sound = true;   // no column is the key's
+    unsigned reach = 1;  // the fields a row needs for every column
 };
 
 class CServerDataSource : public QvController::CBaseDataSrc {

@@ -335,20 +335,20 @@ TEST_F(RubPortfolioTQ, APassWritesOverTheFiguresOfTheLastPassInTheirOwnFields) {
         {"I_CURRENT_PORTFOLIO_1", CVarType(7.0)},
         {"I_SETTLETYPE", CVarType(115)}});
     const struct {
-        const char* rate;  // none yet, then XAU's rate
+        double rate;  // XAU's rate, 0 for none yet
         const char* columns;
     } cases[] = {
-        {nullptr, "- - - - - - -"},
+        {0, "- - - - - - -"},
         // the planned position is the total, as the controller planned it; the opening value is kept
         // from the first pass that knew it, the position unchanged
-        {"10", "10 20 40 40 50 130 40"},
-        {"100.5", "10 201 402 402 502.5 1306.5 392"},
+        {10, "10 20 40 40 50 130 40"},
+        {100.5, "10 201 402 402 502.5 1306.5 392"},
     };
     for (const auto& c : cases) {
-        if (c.rate)
-            bench.Store("CURRENCY", 3, {{"I_CURRCODE", CVarType("XAU")}, {"I_RATE", CVarType(std::stod(c.rate))}});
+        if (c.rate != 0)
+            bench.Store("CURRENCY", 3, {{"I_CURRCODE", CVarType("XAU")}, {"I_RATE", CVarType(c.rate)}});
         Value("TQBR", "PORTFOLIO_TQ", {3});
-        EXPECT_EQ(TqColumns(3), c.columns) << "rate " << (c.rate ? c.rate : "none");
+        EXPECT_EQ(TqColumns(3), c.columns) << "rate " << c.rate;
         EXPECT_STREQ(bench.Field("PORTFOLIO_TQ", 3, "I_SHORTNAME").GetString(), "XAU");
         EXPECT_EQ(bench.Number("PORTFOLIO_TQ", 3, "I_CURRENT_PORTFOLIO"), 2);
     }

@@ -124,7 +124,7 @@ struct SRowValues {
         differ &= ~((~row.unknown & position.storedReal & equal) | (row.unknown & position.storedNull));
         if (differ == 0) return false;
     }
-    // The masks are worked out whole: set bit by bit in memory, each step waited on the one before.
+    // The masks are worked out whole, in registers: set bit by bit in memory, each step waited on the last.
     SComputedFields written = blank;
     std::copy(row.values.begin(), row.values.end(), written.values.begin());
     const unsigned unknown = row.unknown & differ;
