@@ -414,6 +414,7 @@ const CCalcRubPortfolioTQ::SPlan* CCalcRubPortfolioTQ::PlanFor(QvDb2::CTable& ta
     if (!source || !target) return nullptr;
     plan.columnOf = {plan.open.rubles,          plan.current.rubles, plan.planned.rubles, plan.total.rubles,
                      plan.totalWithRepo.rubles, plan.netto,          plan.income};
+    plan.blank = SComputedFields(plan.columnOf);
     static_assert(kPlannedRubles == kCurrentRubles + 1 && kTotalRubles == kCurrentRubles + 2 &&
                   kTotalWithRepoRubles == kCurrentRubles + 3);
     const SRubPair* valued[] = {&plan.current, &plan.planned, &plan.total, &plan.totalWithRepo};
@@ -495,8 +496,7 @@ void CCalcRubPortfolioTQ::ReadPosition(QvDb2::CTable& table, const SPlan& plan, 
         }
     }
     // As StoreComputedFields decides whether it writes in place.
-    const SComputedFields fields(plan.columnOf);
-    read.mirrored = inPlace && fields.sound && count >= fields.reach;
+    read.mirrored = inPlace && plan.blank.sound && count >= plan.blank.reach;
     if (read.mirrored)
         for (unsigned slot = 0; slot < valuation::kWrittenCount; ++slot) {
             const int column = plan.columnOf[slot];
@@ -566,8 +566,6 @@ void CCalcRubPortfolioTQ::Calculate(QvDb2::CTable& table, const std::vector<std:
     };
 
     static_assert(valuation::kWrittenCount <= SComputedFields::kSlots);
-    // Made once: its columns' checks are the same for every row.
-    const SComputedFields blank(plan.columnOf);
     ForEachRow(m_owner, table, positions, [&](SPosition& position) {
         // The amount in rubles, rounded to kopecks; the positions of a row often repeat (the total with
         // and without repo), and so their values.
@@ -673,7 +671,7 @@ void CCalcRubPortfolioTQ::Calculate(QvDb2::CTable& table, const std::vector<std:
             put(kIncome, totalKnown ? Round2(totalRubles - p.openRubles) : 0, totalKnown);
         written.set = set;
         written.unknown = unknown;
-        return StorePosition(*dataSource, table, blank, position, written);
+        return StorePosition(*dataSource, table, plan.blank, position, written);
     });
     m_kept = std::move(kept);
 }

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,6 +20,7 @@
 
 #include "terminal/app/model/Records.h"
 #include "terminal/foundation/TextHash.h"
+#include "terminal/server/ServerDataSource.h"
 #include "terminal/server/valuation/PositionColumns.h"
 #include "terminal/server/valuation/ServerValuation.h"
 #include "terminal/tables/values/VarType.h"
@@ -105,6 +107,8 @@ private:
         }
         // Each part's column, -1 where the table has none.
         std::array<int, valuation::kWrittenCount> columnOf{};
+        // A record of those columns with no value: a row's figures are made in a copy of it.
+        SComputedFields blank{std::span<const int>()};
         // The position column valued at the current price into each ruble column from kCurrentRubles
         // on, in EWritten's order; -1 where the table lacks either.
         std::array<int, valuation::SPosition::kValuedCount> valued{};

@@ -113,10 +113,7 @@ private:
         if (written >> kWide)
             for (unsigned i = kWide; i < count; ++i) visit(i);
     }
-    void MarkWritten(unsigned index) {
-        m_selfContained = false;
-        m_written |= WrittenMask{1} << std::min(index, kWide);
-    }
+    void MarkWritten(unsigned index) { MarkFieldsWritten(FieldBit(index)); }
     // What a row takes whose fields became copies of those of a row whose written fields are `written`.
     void TakeWritten(WrittenMask written) { m_written = m_borrowed ? kAnyWritten : written; }
     CRow& AssignOtherWidth(const CRow& other);
