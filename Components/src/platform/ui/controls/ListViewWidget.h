@@ -366,6 +366,8 @@ public:
     }
 
     void EnsureVisible(int row, bool partialOk) {
+        // Rows just added reach the bar's range only with the layout Qt defers to the event loop.
+        executeDelayedItemsLayout();
         QScrollBar* bar = verticalScrollBar();
         const int top = TopRow();
         const int page = std::max(RowsPerPage(), 1);

@@ -543,6 +543,20 @@ TEST(ListView, ItsOwnScrollBarsReadInRowsAndPixels) {
     SendMessage(list, LVM_ENSUREVISIBLE, 30, FALSE);
     EXPECT_EQ(GetScrollPos(list, SB_VERT), 30 - page + 1);
     EXPECT_EQ(GetScrollPos(list, SB_VERT), static_cast<int>(SendMessage(list, LVM_GETTOPINDEX, 0, 0)));
+    // A row just added below the last is brought into sight at once, before the list has laid its rows
+    // out again: the bar already at its end must still move.
+    SendMessage(list, LVM_ENSUREVISIBLE, 39, FALSE);
+    LVITEM added{};
+    added.mask = LVIF_TEXT;
+    added.iItem = 40;
+    added.pszText = const_cast<char*>("новая");
+    ASSERT_EQ(SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&added)), 40);
+    SendMessage(list, LVM_ENSUREVISIBLE, 40, FALSE);
+    RECT client{}, row{LVIR_BOUNDS, 0, 0, 0};
+    GetClientRect(list, &client);
+    SendMessage(list, LVM_GETITEMRECT, 40, reinterpret_cast<LPARAM>(&row));
+    EXPECT_GE(row.top, 0);
+    EXPECT_LE(row.bottom, client.bottom) << "the row below the list's end";
 
     SCROLLINFO horizontal{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, -1, -1, 0, -1, 0};
     ASSERT_TRUE(GetScrollInfo(list, SB_HORZ, &horizontal));
