@@ -72,7 +72,7 @@ bool CServerDataSource::StoreRowAndExport(QvDb2::CTable* table, const QvDb2::CRo
 bool CServerDataSource::StoreComputedFields(QvDb2::CTable& table, std::int64_t key,
                                             const SComputedFields& fields) {
     QvDb2::CRow* stored = table.FindRowToWriteInPlace(key);
-    if (!stored || !fields.sound || stored->GetFieldCount() < fields.reach) {
+    if (!fields.FitsInPlace(stored)) {
         QvDb2::CRow change(table.GetColumnCount());
         change.SetField(0, CVarType(static_cast<long long>(key)));
         for (unsigned slots = fields.set; slots != 0; slots &= slots - 1) {

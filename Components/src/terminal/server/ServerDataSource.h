@@ -33,6 +33,10 @@ struct SComputedFields {
     }
     bool IsSet(std::size_t slot) const { return set & (1u << slot); }
     bool IsKnown(std::size_t slot) const { return !(unknown & (1u << slot)); }
+    // Whether the fields go straight into `stored`, the row FindRowToWriteInPlace gave (null for none).
+    bool FitsInPlace(const QvDb2::CRow* stored) const {
+        return stored && sound && stored->GetFieldCount() >= reach;
+    }
 
     std::array<int, kSlots> columns;
     std::array<double, kSlots> values{};

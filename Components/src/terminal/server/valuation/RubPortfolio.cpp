@@ -496,7 +496,7 @@ void CCalcRubPortfolioTQ::ReadPosition(QvDb2::CTable& table, const SPlan& plan, 
         }
     }
     // As StoreComputedFields decides whether it writes in place.
-    read.mirrored = inPlace && plan.blank.sound && count >= plan.blank.reach;
+    read.mirrored = plan.blank.FitsInPlace(inPlace);
     if (read.mirrored)
         for (unsigned slot = 0; slot < valuation::kWrittenCount; ++slot) {
             const int column = plan.columnOf[slot];
