@@ -69,46 +69,84 @@ bool CServerDataSource::StoreRowAndExport(QvDb2::CTable* table, const QvDb2::CRo
     return false;
 }
 
-bool CServerDataSource::StoreComputedFields(QvDb2::CTable& table, std::int64_t key,
-                                            const SComputedFields& fields) {
-    QvDb2::CRow* stored = table.FindRowToWriteInPlace(key);
-    if (!fields.FitsInPlace(stored)) {
-        QvDb2::CRow change(table.GetColumnCount());
-        change.SetField(0, CVarType(static_cast<long long>(key)));
-        for (unsigned slots = fields.set; slots != 0; slots &= slots - 1) {
-            const int slot = std::countr_zero(slots);
-            change.SetField(static_cast<unsigned>(fields.columns[slot]),
-                            fields.IsKnown(slot) ? CVarType(fields.values[slot]) : valuation::Unknown());
-        }
-        return StoreRowAndExport(&table, &change, true, false);
-    }
+// ---- computed fields ----
+
+CComputedFieldsWriter::CComputedFieldsWriter(CServerDataSource& dataSource, QvDb2::CTable& table,
+                                             const SComputedColumns& columns)
+    : m_dataSource(dataSource),
+      m_table(table),
+      m_columns(columns),
+      m_export(dataSource.GetServerController().GetExportDB()) {}
+
+QvDb2::CRow* CComputedFieldsWriter::RowInPlace(std::int64_t key) const {
+    QvDb2::CRow* stored = m_table.FindRowToWriteInPlace(key);
+    return m_columns.FitsInPlace(stored) ? stored : nullptr;
+}
+
+bool CComputedFieldsWriter::Store(std::int64_t key, const SComputedRow& row) {
+    QvDb2::CRow* stored = RowInPlace(key);
+    if (!stored) return StoreChange(key, row);
     // Every column lies within the row (its reach), so the fields are written without a check each.
-    CVarType* const row = stored->FieldsToWrite();
+    CVarType* const fields = stored->FieldsToWrite();
     std::uint64_t marks = 0;
-    for (unsigned slots = fields.set; slots != 0; slots &= slots - 1) {
-        const int slot = std::countr_zero(slots);
-        const unsigned column = static_cast<unsigned>(fields.columns[slot]);
-        CVarType& to = row[column];
-        if (fields.plain & (1u << slot) && fields.IsKnown(slot)) {
-            to.SetRealOverPlain(fields.values[slot]);
-        } else if (fields.IsKnown(slot)) {
-            const double value = fields.values[slot];
-            if (to.GetType() == VT_R8 &&
-                std::bit_cast<std::uint64_t>(to.GetDouble()) == std::bit_cast<std::uint64_t>(value))
-                continue;
-            to.SetReal(value);
-        } else {
-            if (to.IsNull()) continue;
-            to = valuation::Unknown();
+    unsigned written = row.set;
+    if ((row.set & ~(row.plain & ~row.unknown)) == 0) {
+        // Each a number over a number or none, known to differ: a pass after new quotes writes these alone.
+        for (unsigned slots = row.set; slots != 0; slots &= slots - 1) {
+            const int slot = std::countr_zero(slots);
+            fields[m_columns.columns[slot]].SetRealOverPlain(row.values[slot]);
+            marks |= m_columns.marks[slot];
         }
-        table.NoteWrittenInPlace(column);
-        marks |= QvDb2::CRow::FieldBit(column);
+    } else {
+        for (unsigned slots = row.set; slots != 0; slots &= slots - 1) {
+            const int slot = std::countr_zero(slots);
+            const unsigned bit = 1u << slot;
+            CVarType& to = fields[m_columns.columns[slot]];
+            if (row.unknown & bit) {
+                if (to.IsNull()) {
+                    written &= ~bit;
+                    continue;
+                }
+                to = valuation::Unknown();
+            } else if (row.plain & bit) {
+                to.SetRealOverPlain(row.values[slot]);
+            } else {
+                const double value = row.values[slot];
+                if (to.GetType() == VT_R8 &&
+                    std::bit_cast<std::uint64_t>(to.GetDouble()) == std::bit_cast<std::uint64_t>(value)) {
+                    written &= ~bit;
+                    continue;
+                }
+                to.SetReal(value);
+            }
+            marks |= m_columns.marks[slot];
+        }
     }
-    if (marks == 0) return false;
+    if (written == 0) return false;
     stored->MarkFieldsWritten(marks);
-    if (IDatabaseExport* exportDB = m_owner->GetExportDB())
-        exportDB->OnRowsChanged(table.GetName(), *stored, false);
+    if ((written & ~m_noted) != 0 || !m_table.HasFieldsWrittenInPlace()) NoteColumns(written);
+    if (m_export) m_export->OnRowsChanged(m_table.GetName(), *stored, false);
     return true;
+}
+
+bool CComputedFieldsWriter::StoreChange(std::int64_t key, const SComputedRow& row) {
+    QvDb2::CRow change(m_table.GetColumnCount());
+    change.SetField(0, CVarType(static_cast<long long>(key)));
+    for (unsigned slots = row.set; slots != 0; slots &= slots - 1) {
+        const int slot = std::countr_zero(slots);
+        change.SetField(static_cast<unsigned>(m_columns.columns[slot]),
+                        row.unknown & (1u << slot) ? valuation::Unknown() : CVarType(row.values[slot]));
+    }
+    return m_dataSource.StoreRowAndExport(&m_table, &change, true, false);
+}
+
+void CComputedFieldsWriter::NoteColumns(unsigned slots) {
+    // A refresh since the last note told the representations of those: noted anew.
+    if (!m_table.HasFieldsWrittenInPlace()) m_noted = 0;
+    slots &= ~m_noted;
+    m_noted |= slots;
+    for (; slots != 0; slots &= slots - 1)
+        m_table.NoteWrittenInPlace(static_cast<unsigned>(m_columns.columns[std::countr_zero(slots)]));
 }
 
 bool CServerDataSource::StoreNewRowAndExport(QvDb2::CTable* table, const QvDb2::CRow* row, bool deferViews,

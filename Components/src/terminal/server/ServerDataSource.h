@@ -17,36 +17,73 @@
 
 class CServerController;
 
-// The values a pass computes for the columns of a row, by slot: each a number, or none known (stored as
-// a value that shows empty). The columns stay from row to row.
-struct SComputedFields {
+// The columns a pass computes into the rows of a table, by slot, the same from row to row.
+struct SComputedColumns {
     static constexpr std::size_t kSlots = 8;
     // -1 for a slot without a column, which is never set.
-    explicit SComputedFields(std::span<const int> slotColumns) {
+    explicit SComputedColumns(std::span<const int> slotColumns) {
+        columns.fill(-1);
         for (std::size_t slot = 0; slot < slotColumns.size() && slot < kSlots; ++slot) {
             const int column = slotColumns[slot];
             columns[slot] = column;
             if (column < 0) continue;
             sound = sound && column > 0;
             reach = std::max(reach, static_cast<unsigned>(column) + 1);
+            marks[slot] = QvDb2::CRow::FieldBit(static_cast<unsigned>(column));
         }
     }
-    bool IsSet(std::size_t slot) const { return set & (1u << slot); }
-    bool IsKnown(std::size_t slot) const { return !(unknown & (1u << slot)); }
-    // Whether the fields go straight into `stored`, the row FindRowToWriteInPlace gave (null for none).
+    // Whether fields of these columns go straight into `stored`, the row FindRowToWriteInPlace gave (null
+    // for none).
     bool FitsInPlace(const QvDb2::CRow* stored) const {
         return stored && sound && stored->GetFieldCount() >= reach;
     }
 
     std::array<int, kSlots> columns;
-    std::array<double, kSlots> values{};
-    unsigned set = 0;      // the slots with a value, bit n for slot n
-    unsigned unknown = 0;  // of those, the ones with none known
-    // Of the set slots, those the writer knows to differ from the row's field, which holds a number or
+    std::array<std::uint64_t, kSlots> marks{};  // each column's written mark in a row
+    bool sound = true;                          // no column is the key's
+    unsigned reach = 1;                         // the fields a row needs for every column
+};
+
+// What a pass computed for one row: by slot, each a number, or none known (stored as a value that shows
+// empty). Bit n of a mask is slot n.
+struct SComputedRow {
+    const double* values;  // up to the highest set slot
+    unsigned set;          // the slots with a value
+    unsigned unknown;      // of those, the ones with none known
+    // Of the set slots, those the pass knows to differ from the row's field, which holds a number or
     // none: written in place without a look at the field.
-    unsigned plain = 0;
-    bool sound = true;   // no column is the key's
-    unsigned reach = 1;  // the fields a row needs for every column
+    unsigned plain;
+};
+
+class CServerDataSource;
+class IDatabaseExport;
+
+// A pass's store of computed fields into the rows of one table: written in place where the table keeps
+// its rows in memory and the row has every column (the representations wait for RefreshTable), else
+// stored as a change as StoreRowAndExport does; exported as changed either way. GUI thread, one pass:
+// the columns and the table outlive it.
+class CComputedFieldsWriter {
+public:
+    CComputedFieldsWriter(CServerDataSource& dataSource, QvDb2::CTable& table,
+                          const SComputedColumns& columns);
+
+    // The stored row of the key that this writer writes into in place; null when it stores a change.
+    QvDb2::CRow* RowInPlace(std::int64_t key) const;
+    // In place, a field that holds its value already is left, and a row none of whose fields changed is
+    // not exported; false then. A column beyond the stored row stores nothing.
+    bool Store(std::int64_t key, const SComputedRow& row);
+
+private:
+    bool StoreChange(std::int64_t key, const SComputedRow& row);
+    void NoteColumns(unsigned slots);
+
+    CServerDataSource& m_dataSource;
+    QvDb2::CTable& m_table;
+    const SComputedColumns& m_columns;
+    IDatabaseExport* m_export;
+    // The slots whose columns the table was told were written in place: a pass writes the same few
+    // columns into every row.
+    unsigned m_noted = 0;
 };
 
 class CServerDataSource : public QvController::CBaseDataSrc {
@@ -71,12 +108,6 @@ public:
                                   bool notify = false) {
         return StoreRowAndExport(table, row, deferViews, notify);
     }
-    // Fields a pass computes of the stored row of `key`, written into it in place where the table keeps
-    // its rows in memory and the row has every column of the fields (the representations wait for
-    // RefreshTable), else stored as a change as StoreRowAndExport does; exported as changed either way.
-    // In place, a field that holds its value already is left, and a row none of whose fields changed
-    // is not exported; false then. A column beyond the stored row stores nothing.
-    bool StoreComputedFields(QvDb2::CTable& table, std::int64_t key, const SComputedFields& fields);
     // Refuses a key that the table holds, and then exports nothing.
     bool StoreNewRowAndExport(QvDb2::CTable* table, const QvDb2::CRow* row, bool deferViews, bool notify);
     // Removes the stored row of the row's key without a row event and exports the deletion.

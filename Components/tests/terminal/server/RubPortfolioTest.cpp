@@ -323,7 +323,8 @@ TEST_F(RubPortfolioTQ, PositionsAreValuedInKopecksCurrenciesByTheirRate) {
 }
 
 // A pass writes over the figures it wrote before, which it keeps: none known, then a value, then
-// another, each landing in its own field and the row's texts left as they were.
+// another, each landing in its own field and the row's texts left as they were. The export hears each
+// pass that changed the row, once, and not one that found its figures as they were.
 TEST_F(RubPortfolioTQ, APassWritesOverTheFiguresOfTheLastPassInTheirOwnFields) {
     Tq(3, "XAU", 2,
        {{"I_OPEN_PORTFOLIO", CVarType(1.0)},
@@ -337,20 +338,31 @@ TEST_F(RubPortfolioTQ, APassWritesOverTheFiguresOfTheLastPassInTheirOwnFields) {
     const struct {
         double rate;  // XAU's rate, 0 for none yet
         const char* columns;
+        const char* again;  // after a second pass at the same rate
     } cases[] = {
-        {0, "- - - - - - -"},
+        {0, "- - - - - - -", "- - - - - - -"},
         // the planned position is the total, as the controller planned it; the opening value is kept
-        // from the first pass that knew it, the position unchanged
-        {10, "10 20 40 40 50 130 40"},
-        {100.5, "10 201 402 402 502.5 1306.5 392"},
+        // from the first pass that knew it, the position unchanged; the income is against the stored
+        // opening value, which the pass after has
+        {10, "10 20 40 40 50 130 40", "10 20 40 40 50 130 30"},
+        {100.5, "10 201 402 402 502.5 1306.5 392", "10 201 402 402 502.5 1306.5 392"},
     };
     for (const auto& c : cases) {
         if (c.rate != 0)
             bench.Store("CURRENCY", 3, {{"I_CURRCODE", CVarType("XAU")}, {"I_RATE", CVarType(c.rate)}});
-        Value("TQBR", "PORTFOLIO_TQ", {3});
-        EXPECT_EQ(TqColumns(3), c.columns) << "rate " << c.rate;
-        EXPECT_STREQ(bench.Field("PORTFOLIO_TQ", 3, "I_SHORTNAME").GetString(), "XAU");
-        EXPECT_EQ(bench.Number("PORTFOLIO_TQ", 3, "I_CURRENT_PORTFOLIO"), 2);
+        for (const bool again : {false, true}) {
+            // The first pass at a rate writes its figures, over none stored at first.
+            const char* columns = again ? c.again : c.columns;
+            const bool changes = !again || std::string(c.again) != c.columns;
+            bench.rows.clear();
+            Value("TQBR", "PORTFOLIO_TQ", {3});
+            EXPECT_EQ(TqColumns(3), columns) << "rate " << c.rate;
+            EXPECT_STREQ(bench.Field("PORTFOLIO_TQ", 3, "I_SHORTNAME").GetString(), "XAU");
+            EXPECT_EQ(bench.Number("PORTFOLIO_TQ", 3, "I_CURRENT_PORTFOLIO"), 2);
+            EXPECT_EQ(bench.rows,
+                      changes ? server_test::Journal{"changed PORTFOLIO_TQ 3"} : server_test::Journal{})
+                << "rate " << c.rate << ": " << columns;
+        }
     }
 }
 

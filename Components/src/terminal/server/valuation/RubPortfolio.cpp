@@ -99,8 +99,7 @@ void StoreResult(CServerValuation& owner, QvDb2::CTable& table, const QvDb2::CRo
     (void)FieldAt(table.getConstRowRef(CVarType(static_cast<long long>(key))), column);
 }
 
-// What a row's valuation computed, by EWritten slot, made for the row alone: the store's own record is
-// made only when a field differs.
+// What a row's valuation computed, by EWritten slot.
 struct SRowValues {
     std::array<double, valuation::kWrittenCount> values{};
     unsigned set = 0;      // the slots with a value
@@ -108,11 +107,11 @@ struct SRowValues {
 };
 
 // The fields whose values differ from those the position's row holds, stored; false when none did. What
-// the row then holds is kept with the position. `blank` holds the pass's columns and no value.
-[[gnu::always_inline]] inline bool StorePosition(CServerDataSource& dataSource, QvDb2::CTable& table,
-                                                 const SComputedFields& blank, valuation::SPosition& position,
-                                                 const SRowValues& row) {
+// the row then holds is kept with the position.
+[[gnu::always_inline]] inline bool StorePosition(CComputedFieldsWriter& writer,
+                                                 valuation::SPosition& position, const SRowValues& row) {
     unsigned differ = row.set;
+    unsigned plain = 0;
     if (position.mirrored) {
         // Every slot compared, set or not, without a branch: the set ones are picked after.
         unsigned equal = 0;
@@ -123,35 +122,29 @@ struct SRowValues {
                      << slot;
         differ &= ~((~row.unknown & position.storedReal & equal) | (row.unknown & position.storedNull));
         if (differ == 0) return false;
+        plain = differ & (position.storedReal | position.storedNull);
     }
-    // The masks are worked out whole, in registers: set bit by bit in memory, each step waited on the last.
-    SComputedFields written = blank;
-    std::copy(row.values.begin(), row.values.end(), written.values.begin());
     const unsigned unknown = row.unknown & differ;
-    written.set = differ;
-    written.unknown = unknown;
-    if (position.mirrored) written.plain = differ & (position.storedReal | position.storedNull);
-    const bool stored = dataSource.StoreComputedFields(table, position.key, written);
+    const bool stored = writer.Store(position.key, {row.values.data(), differ, unknown, plain});
     if (!position.mirrored) {
         position.stale = true;
         return stored;
     }
-    const auto number = [&](std::size_t slot) {
-        return written.IsKnown(slot) ? written.values[slot] : valuation::Unknown().GetDouble();
-    };
     const unsigned known = differ & ~unknown;
-    for (unsigned slots = known; slots != 0; slots &= slots - 1) {
-        const int slot = std::countr_zero(slots);
-        position.stored[slot] = written.values[slot];
-    }
+#pragma GCC unroll 8
+    for (unsigned slot = 0; slot < valuation::kWrittenCount; ++slot)
+        if (known & (1u << slot)) position.stored[slot] = row.values[slot];
     position.storedReal = (position.storedReal | known) & ~unknown;
     position.storedNull = (position.storedNull | unknown) & ~known;
-    if (written.IsSet(valuation::kOpenRubles)) {
+    const auto number = [&](std::size_t slot) {
+        return unknown & (1u << slot) ? valuation::Unknown().GetDouble() : row.values[slot];
+    };
+    if (differ & (1u << valuation::kOpenRubles)) {
         position.openRubles = number(valuation::kOpenRubles);
         position.openingsSeen = 0;
     }
-    if (written.IsSet(valuation::kTotalRubles)) {
-        position.totalNull = !written.IsKnown(valuation::kTotalRubles);
+    if (differ & (1u << valuation::kTotalRubles)) {
+        position.totalNull = unknown & (1u << valuation::kTotalRubles);
         position.totalRubles = number(valuation::kTotalRubles);
     }
     return stored;
@@ -414,7 +407,7 @@ const CCalcRubPortfolioTQ::SPlan* CCalcRubPortfolioTQ::PlanFor(QvDb2::CTable& ta
     if (!source || !target) return nullptr;
     plan.columnOf = {plan.open.rubles,          plan.current.rubles, plan.planned.rubles, plan.total.rubles,
                      plan.totalWithRepo.rubles, plan.netto,          plan.income};
-    plan.blank = SComputedFields(plan.columnOf);
+    plan.computed = SComputedColumns(plan.columnOf);
     static_assert(kPlannedRubles == kCurrentRubles + 1 && kTotalRubles == kCurrentRubles + 2 &&
                   kTotalWithRepoRubles == kCurrentRubles + 3);
     const SRubPair* valued[] = {&plan.current, &plan.planned, &plan.total, &plan.totalWithRepo};
@@ -446,9 +439,9 @@ const CCalcRubPortfolioTQ::SResolved& CCalcRubPortfolioTQ::Resolve(CServerValuat
 }
 
 void CCalcRubPortfolioTQ::ReadPosition(QvDb2::CTable& table, const SPlan& plan, SKept& kept,
-                                       valuation::SPosition& position) {
+                                       const CComputedFieldsWriter& writer, valuation::SPosition& position) {
     using valuation::SPosition;
-    QvDb2::CRow* inPlace = table.FindRowToWriteInPlace(position.key);
+    const QvDb2::CRow* inPlace = writer.RowInPlace(position.key);
     const QvDb2::CRow& row =
         inPlace ? *inPlace : table.getConstRowRef(CVarType(static_cast<long long>(position.key)));
     const unsigned count = row.GetFieldCount();
@@ -495,8 +488,7 @@ void CCalcRubPortfolioTQ::ReadPosition(QvDb2::CTable& table, const SPlan& plan, 
             read.totalRubles = total.GetDouble();
         }
     }
-    // As StoreComputedFields decides whether it writes in place.
-    read.mirrored = plan.blank.FitsInPlace(inPlace);
+    read.mirrored = inPlace != nullptr;
     if (read.mirrored)
         for (unsigned slot = 0; slot < valuation::kWrittenCount; ++slot) {
             const int column = plan.columnOf[slot];
@@ -565,7 +557,8 @@ void CCalcRubPortfolioTQ::Calculate(QvDb2::CTable& table, const std::vector<std:
             m_owner.MakeCostRule(false, instrument.market->currentType, lotSize, *instrument.quote);
     };
 
-    static_assert(valuation::kWrittenCount <= SComputedFields::kSlots);
+    static_assert(valuation::kWrittenCount <= SComputedColumns::kSlots);
+    CComputedFieldsWriter writer(*dataSource, table, plan.computed);
     ForEachRow(m_owner, table, positions, [&](SPosition& position) {
         // The amount in rubles, rounded to kopecks; the positions of a row often repeat (the total with
         // and without repo), and so their values.
@@ -580,7 +573,7 @@ void CCalcRubPortfolioTQ::Calculate(QvDb2::CTable& table, const std::vector<std:
             }
             return roundedRubles;
         };
-        if (position.stale) ReadPosition(table, plan, kept, position);
+        if (position.stale) ReadPosition(table, plan, kept, writer, position);
         const SPosition& p = position;
         // What the row's valuation writes, kept until the row is done: a row that fails part-way
         // stores nothing. A slot set again takes the later value.
@@ -671,7 +664,7 @@ void CCalcRubPortfolioTQ::Calculate(QvDb2::CTable& table, const std::vector<std:
             put(kIncome, totalKnown ? Round2(totalRubles - p.openRubles) : 0, totalKnown);
         written.set = set;
         written.unknown = unknown;
-        return StorePosition(*dataSource, table, plan.blank, position, written);
+        return StorePosition(writer, position, written);
     });
     m_kept = std::move(kept);
 }

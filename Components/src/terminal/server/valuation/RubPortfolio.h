@@ -107,8 +107,8 @@ private:
         }
         // Each part's column, -1 where the table has none.
         std::array<int, valuation::kWrittenCount> columnOf{};
-        // A record of those columns with no value: a row's figures are made in a copy of it.
-        SComputedFields blank{std::span<const int>()};
+        // Those columns as the pass's writer writes them.
+        SComputedColumns computed{std::span<const int>()};
         // The position column valued at the current price into each ruble column from kCurrentRubles
         // on, in EWritten's order; -1 where the table lacks either.
         std::array<int, valuation::SPosition::kValuedCount> valued{};
@@ -140,7 +140,9 @@ private:
     // The short name's, whose entry is given.
     const SResolved& Resolve(CServerValuation::SInstrumentEntry& entry, const std::string& shortName);
     // The position's fields from its row, as the pass reads them; throws where reading the row does.
-    void ReadPosition(QvDb2::CTable& table, const SPlan& plan, SKept& kept, valuation::SPosition& position);
+    // `mirrored` where the pass's writer writes into the row in place.
+    void ReadPosition(QvDb2::CTable& table, const SPlan& plan, SKept& kept,
+                      const CComputedFieldsWriter& writer, valuation::SPosition& position);
 
     std::optional<SPlan> m_plan;
     // Tells this calculator's resolutions from those of the calculators before it.
