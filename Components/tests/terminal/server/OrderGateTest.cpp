@@ -482,7 +482,9 @@ TEST(OrderGate, AReportRowIsSignedWhereTheServerListsItsTransaction) {
         std::string failure;
         QvOrder::SendTransactionRow(*gate.bench.controller, "GATE_CANCELS", QvDb2::CRow(table), failure);
         EXPECT_EQ(gate.bench.controller->notSent.size(), listed ? 0u : 1u) << listed;
-        if (listed) EXPECT_NE(failure.find("поручение не подписано"), std::string::npos) << failure;
+        if (listed) {
+            EXPECT_NE(failure.find("поручение не подписано"), std::string::npos) << failure;
+        }
     }
 }
 
