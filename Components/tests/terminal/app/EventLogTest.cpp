@@ -147,7 +147,9 @@ TEST_F(EventLog, AProgrammersDiagnosticGoesToTheFileOnly) {
         const int index = m_log.AddEvent(c.kind, c.text, c.caption);
         EXPECT_EQ(m_log.GetCount(), before + (c.diagnostic ? 0 : 1));
         EXPECT_EQ(index < 0, c.diagnostic);
-        if (c.diagnostic) EXPECT_NE(File().find(std::string(c.caption) + " " + c.text), std::string::npos);
+        if (c.diagnostic) {
+            EXPECT_NE(File().find(std::string(c.caption) + " " + c.text), std::string::npos);
+        }
     }
     // An error the code named: the text stays, under the kind's caption.
     SLogEvent users, load;

@@ -547,7 +547,9 @@ TEST_F(RowSetTest, ChangesOfWideRowsReachTheirFieldsOnBothSidesOfTheSixtyFourth)
                 const auto changed = c.change.find(i);
                 EXPECT_EQ(stored->GetField(i), changed != c.change.end() ? changed->second : before.at(i))
                     << i;
-                if (takeOld) EXPECT_EQ(old.GetField(i), before.at(i)) << i;
+                if (takeOld) {
+                    EXPECT_EQ(old.GetField(i), before.at(i)) << i;
+                }
             }
             ++key;
         }
@@ -635,8 +637,9 @@ TEST_F(RowSetTest, ChangesMadeAsNewRowsReachEveryFieldTheyWereGiven) {
                         const bool given = std::find(w.fields.begin(), w.fields.end(), i) != w.fields.end();
                         EXPECT_EQ(stored->GetField(i), given ? change.GetField(i) : CVarType(-1)) << i;
                     }
-                    if (withOwnText)
+                    if (withOwnText) {
                         EXPECT_STREQ(stored->GetField(w.fields.back()).GetString(), ownText.c_str());
+                    }
                 }
             }
         }

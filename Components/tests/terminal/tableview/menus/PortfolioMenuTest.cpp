@@ -56,11 +56,12 @@ TEST(PortfolioMenu, ARowGetsItsInstrumentsWindowsGreyedForMoneyAndTheRevaluation
         const HMENU menu = CreatePopupMenu();
         BuildPortfolioItems(c.facts, menu);
         EXPECT_EQ(Commands(menu), c.items);
-        for (UINT command : c.items)
-            if (command != kSep)
-                EXPECT_EQ(Greyed(menu, command),
-                          std::find(c.greyed.begin(), c.greyed.end(), command) != c.greyed.end())
-                    << command;
+        for (UINT command : c.items) {
+            if (command == kSep) continue;
+            EXPECT_EQ(Greyed(menu, command),
+                      std::find(c.greyed.begin(), c.greyed.end(), command) != c.greyed.end())
+                << command;
+        }
         DestroyMenu(menu);
     }
     const HMENU kase = CreatePopupMenu();
