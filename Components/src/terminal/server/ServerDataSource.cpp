@@ -89,42 +89,28 @@ bool CComputedFieldsWriter::Store(std::int64_t key, const SComputedRow& row) {
     // Every column lies within the row (its reach), so the fields are written without a check each.
     CVarType* const fields = stored->FieldsToWrite();
     std::uint64_t marks = 0;
-    unsigned written = row.set;
-    if ((row.set & ~(row.plain & ~row.unknown)) == 0) {
-        // Each a number over a number or none, known to differ: a pass after new quotes writes these alone.
-        for (unsigned slots = row.set; slots != 0; slots &= slots - 1) {
-            const int slot = std::countr_zero(slots);
-            fields[m_columns.columns[slot]].SetRealOverPlain(row.values[slot]);
-            marks |= m_columns.marks[slot];
+    for (unsigned slots = row.set; slots != 0; slots &= slots - 1) {
+        const int slot = std::countr_zero(slots);
+        const unsigned bit = 1u << slot;
+        const int column = m_columns.columns[slot];
+        CVarType& to = fields[column];
+        if (row.unknown & bit) {
+            if (to.IsNull()) continue;
+            to = valuation::Unknown();
+        } else if (row.plain & bit) {
+            to.SetRealOverPlain(row.values[slot]);
+        } else {
+            const double value = row.values[slot];
+            if (to.GetType() == VT_R8 &&
+                std::bit_cast<std::uint64_t>(to.GetDouble()) == std::bit_cast<std::uint64_t>(value))
+                continue;
+            to.SetReal(value);
         }
-    } else {
-        for (unsigned slots = row.set; slots != 0; slots &= slots - 1) {
-            const int slot = std::countr_zero(slots);
-            const unsigned bit = 1u << slot;
-            CVarType& to = fields[m_columns.columns[slot]];
-            if (row.unknown & bit) {
-                if (to.IsNull()) {
-                    written &= ~bit;
-                    continue;
-                }
-                to = valuation::Unknown();
-            } else if (row.plain & bit) {
-                to.SetRealOverPlain(row.values[slot]);
-            } else {
-                const double value = row.values[slot];
-                if (to.GetType() == VT_R8 &&
-                    std::bit_cast<std::uint64_t>(to.GetDouble()) == std::bit_cast<std::uint64_t>(value)) {
-                    written &= ~bit;
-                    continue;
-                }
-                to.SetReal(value);
-            }
-            marks |= m_columns.marks[slot];
-        }
+        marks |= m_columns.marks[slot];
+        m_table.NoteWrittenInPlace(static_cast<unsigned>(column));
     }
-    if (written == 0) return false;
+    if (marks == 0) return false;
     stored->MarkFieldsWritten(marks);
-    if ((written & ~m_noted) != 0 || !m_table.HasFieldsWrittenInPlace()) NoteColumns(written);
     if (m_export) m_export->OnRowsChanged(m_table.GetName(), *stored, false);
     return true;
 }
@@ -138,15 +124,6 @@ bool CComputedFieldsWriter::StoreChange(std::int64_t key, const SComputedRow& ro
                         row.unknown & (1u << slot) ? valuation::Unknown() : CVarType(row.values[slot]));
     }
     return m_dataSource.StoreRowAndExport(&m_table, &change, true, false);
-}
-
-void CComputedFieldsWriter::NoteColumns(unsigned slots) {
-    // A refresh since the last note told the representations of those: noted anew.
-    if (!m_table.HasFieldsWrittenInPlace()) m_noted = 0;
-    slots &= ~m_noted;
-    m_noted |= slots;
-    for (; slots != 0; slots &= slots - 1)
-        m_table.NoteWrittenInPlace(static_cast<unsigned>(m_columns.columns[std::countr_zero(slots)]));
 }
 
 bool CServerDataSource::StoreNewRowAndExport(QvDb2::CTable* table, const QvDb2::CRow* row, bool deferViews,

@@ -75,15 +75,11 @@ public:
 
 private:
     bool StoreChange(std::int64_t key, const SComputedRow& row);
-    void NoteColumns(unsigned slots);
 
     CServerDataSource& m_dataSource;
     QvDb2::CTable& m_table;
     const SComputedColumns& m_columns;
     IDatabaseExport* m_export;
-    // The slots whose columns the table was told were written in place: a pass writes the same few
-    // columns into every row.
-    unsigned m_noted = 0;
 };
 
 class CServerDataSource : public QvController::CBaseDataSrc {

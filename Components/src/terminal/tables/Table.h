@@ -135,7 +135,6 @@ public:
     bool notifyReloaded();
     // Whether there is anything for notifyReloaded to tell: fields written in place, or silent changes.
     bool HasUnrefreshedChanges() const { return m_anyWrittenInPlace || m_silentChanges; }
-    bool HasFieldsWrittenInPlace() const { return m_anyWrittenInPlace; }
     // The stored row with the key; throws when there is none. A row of a disk-stored table stays
     // valid until that row changes or kWorkingRows other rows of the table have been read.
     const CRow& getConstRowRef(const CVarType& key);
