@@ -86,8 +86,12 @@ QvDb2::CRow* CComputedFieldsWriter::RowInPlace(std::int64_t key) const {
 bool CComputedFieldsWriter::Store(std::int64_t key, const SComputedRow& row) {
     QvDb2::CRow* stored = RowInPlace(key);
     if (!stored) return StoreChange(key, row);
+    return StoreInPlace(*stored, row);
+}
+
+bool CComputedFieldsWriter::StoreInPlace(QvDb2::CRow& stored, const SComputedRow& row) {
     // Every column lies within the row (its reach), so the fields are written without a check each.
-    CVarType* const fields = stored->FieldsToWrite();
+    CVarType* const fields = stored.FieldsToWrite();
     std::uint64_t marks = 0;
     for (unsigned slots = row.set; slots != 0; slots &= slots - 1) {
         const int slot = std::countr_zero(slots);
@@ -97,8 +101,6 @@ bool CComputedFieldsWriter::Store(std::int64_t key, const SComputedRow& row) {
         if (row.unknown & bit) {
             if (to.IsNull()) continue;
             to = valuation::Unknown();
-        } else if (row.plain & bit) {
-            to.SetRealOverPlain(row.values[slot]);
         } else {
             const double value = row.values[slot];
             if (to.GetType() == VT_R8 &&
@@ -110,8 +112,8 @@ bool CComputedFieldsWriter::Store(std::int64_t key, const SComputedRow& row) {
         m_table.NoteWrittenInPlace(static_cast<unsigned>(column));
     }
     if (marks == 0) return false;
-    stored->MarkFieldsWritten(marks);
-    if (m_export) m_export->OnRowsChanged(m_table.GetName(), *stored, false);
+    stored.MarkFieldsWritten(marks);
+    if (m_export) m_export->OnRowsChanged(m_table.GetName(), stored, false);
     return true;
 }
 

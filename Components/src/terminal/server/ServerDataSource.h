@@ -50,9 +50,6 @@ struct SComputedRow {
     const double* values;  // up to the highest set slot
     unsigned set;          // the slots with a value
     unsigned unknown;      // of those, the ones with none known
-    // Of the set slots, those the pass knows to differ from the row's field, which holds a number or
-    // none: written in place without a look at the field.
-    unsigned plain;
 };
 
 class CServerDataSource;
@@ -72,6 +69,8 @@ public:
     // In place, a field that holds its value already is left, and a row none of whose fields changed is
     // not exported; false then. A column beyond the stored row stores nothing.
     bool Store(std::int64_t key, const SComputedRow& row);
+    // The same into `stored`, a row RowInPlace gave that still lives (a stored row does not move).
+    bool StoreInPlace(QvDb2::CRow& stored, const SComputedRow& row);
 
 private:
     bool StoreChange(std::int64_t key, const SComputedRow& row);

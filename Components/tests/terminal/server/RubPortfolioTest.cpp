@@ -489,6 +489,12 @@ TEST_F(RubPortfolioTQ, EveryWayARowChangesBetweenPassesReachesTheNextPass) {
              source.StoreRow(table, twenty, false, false);
          },
          5011},
+        {"deleted without event and stored again, the views not told",
+         [&] {
+             source.StoreDeletedRow(table, valuation::KeyRow(table, 1), true, false);
+             source.StoreRow(table, twenty, false, false);
+         },
+         5011},
         {"its ruble column overwritten with its event",
          [&] { source.StoreRow(table, overwritten, false, false); }, 2505.5},
         {"its ruble column overwritten without event",

@@ -1,9 +1,9 @@
 #pragma once
-// What the PORTFOLIO_TQ ruble pass reads of each position row, and what the row's written columns hold,
-// kept side by side in the order of the keys the pass is given. A row spreads those fields over six
-// cache lines among the others; the pass reads these few instead, and reads a row again only after the
-// table reported a change of it. The table tells it as it tells a representation without an order:
-// every row event, a clear, and a reload, which the changes stored without events end in.
+// What the PORTFOLIO_TQ ruble pass reads of each position row, kept side by side in the order of the keys
+// the pass is given. A row spreads those fields over six cache lines among the others; the pass reads
+// these few instead, and reads a row again only after the table reported a change of it. The table tells it
+// as it tells a representation without an order: every row event, a clear, and a reload, which the changes
+// stored without events end in.
 
 #include <array>
 #include <cstdint>
@@ -15,8 +15,9 @@
 #include "terminal/tables/values/VarType.h"
 
 namespace QvDb2 {
+class CRow;
 class CTable;
-}
+}  // namespace QvDb2
 
 namespace valuation {
 
@@ -35,28 +36,31 @@ enum EWritten : unsigned char {
 // The fields read of a row, each a bit of SPosition::readable where the row reaches its column.
 enum EInput : unsigned char { kInOpenPosition, kInFirst, kInSecond, kInValued };
 
+// What the pass reads of a position's row. The written columns are not kept: the writer compares each
+// with the row's field as it writes it, and a pass after a quote storm writes most rows, so a copy here
+// would be read and written beside the row's own lines.
 struct SPosition {
     static constexpr std::size_t kValuedCount = 4;
 
     std::int64_t key = 0;
-    bool stale = true;      // the row changed since it was read: read it again first
-    bool mirrored = false;  // `stored` is what the row holds, and the pass writes into it in place
+    // The stored row, where the pass writes into it in place (without a row event); null where it
+    // stores a change. Taken when the row is read: it lives while the position is not stale.
+    QvDb2::CRow* row = nullptr;
+    bool stale = true;  // the row changed since it was read: read it again first
     bool currencySettled = false;
     bool needsOpening = false;
+    bool totalNull = false;     // the stored total in rubles is empty
+    std::uint8_t readable = 0;  // EInput bits, the valued positions from kInValued on
     LONG kind = 0;
     std::uint32_t instrument = 0;    // the pass's index of the short name, for a position row
-    std::uint32_t readable = 0;      // EInput bits, the valued positions from kInValued on
     std::uint64_t openingsSeen = 0;  // the opening positions' version `needsOpening` was taken at; 0 none
     double openRubles = 0;           // the stored opening value as a number
     double openPosition = 0;
-    double first = 0, second = 0;  // the current position's two parts
-    double totalRubles = 0;        // the stored total in rubles as a number, and whether it is empty
-    bool totalNull = false;
+    double first = 0, second = 0;               // the current position's two parts
+    double totalRubles = 0;                     // the stored total in rubles as a number
     std::array<double, kValuedCount> valued{};  // the positions valued at the current price, as the plan's
-    // The written columns as stored: a real's bits, or none shown; anything else is neither.
-    std::array<double, kWrittenCount> stored{};
-    unsigned storedReal = 0, storedNull = 0;  // bits by EWritten
 };
+static_assert(kInValued + SPosition::kValuedCount <= 8, "readable holds the inputs' bits");
 
 class CPositionColumns {
 public:

@@ -106,45 +106,25 @@ struct SRowValues {
     unsigned unknown = 0;  // of those, the ones with none known
 };
 
-// The fields whose values differ from those the position's row holds, stored; false when none did. What
-// the row then holds is kept with the position.
+// The row's values stored, each field left where it holds its value already; false when none differed.
+// What the pass reads again of the row is kept with the position.
 [[gnu::always_inline]] inline bool StorePosition(CComputedFieldsWriter& writer,
                                                  valuation::SPosition& position, const SRowValues& row) {
-    unsigned differ = row.set;
-    unsigned plain = 0;
-    if (position.mirrored) {
-        // Every slot compared, set or not, without a branch: the set ones are picked after.
-        unsigned equal = 0;
-#pragma GCC unroll 8
-        for (unsigned slot = 0; slot < valuation::kWrittenCount; ++slot)
-            equal |= static_cast<unsigned>(std::bit_cast<std::uint64_t>(position.stored[slot]) ==
-                                           std::bit_cast<std::uint64_t>(row.values[slot]))
-                     << slot;
-        differ &= ~((~row.unknown & position.storedReal & equal) | (row.unknown & position.storedNull));
-        if (differ == 0) return false;
-        plain = differ & (position.storedReal | position.storedNull);
-    }
-    const unsigned unknown = row.unknown & differ;
-    const bool stored = writer.Store(position.key, {row.values.data(), differ, unknown, plain});
-    if (!position.mirrored) {
+    const SComputedRow computed{row.values.data(), row.set, row.unknown};
+    if (!position.row) {
         position.stale = true;
-        return stored;
+        return writer.Store(position.key, computed);
     }
-    const unsigned known = differ & ~unknown;
-#pragma GCC unroll 8
-    for (unsigned slot = 0; slot < valuation::kWrittenCount; ++slot)
-        if (known & (1u << slot)) position.stored[slot] = row.values[slot];
-    position.storedReal = (position.storedReal | known) & ~unknown;
-    position.storedNull = (position.storedNull | unknown) & ~known;
-    const auto number = [&](std::size_t slot) {
-        return unknown & (1u << slot) ? valuation::Unknown().GetDouble() : row.values[slot];
+    const bool stored = writer.StoreInPlace(*position.row, computed);
+    const auto number = [&](unsigned slot) {
+        return row.unknown & (1u << slot) ? valuation::Unknown().GetDouble() : row.values[slot];
     };
-    if (differ & (1u << valuation::kOpenRubles)) {
+    if (row.set & (1u << valuation::kOpenRubles)) {
         position.openRubles = number(valuation::kOpenRubles);
         position.openingsSeen = 0;
     }
-    if (differ & (1u << valuation::kTotalRubles)) {
-        position.totalNull = unknown & (1u << valuation::kTotalRubles);
+    if (row.set & (1u << valuation::kTotalRubles)) {
+        position.totalNull = row.unknown & (1u << valuation::kTotalRubles);
         position.totalRubles = number(valuation::kTotalRubles);
     }
     return stored;
@@ -441,7 +421,7 @@ const CCalcRubPortfolioTQ::SResolved& CCalcRubPortfolioTQ::Resolve(CServerValuat
 void CCalcRubPortfolioTQ::ReadPosition(QvDb2::CTable& table, const SPlan& plan, SKept& kept,
                                        const CComputedFieldsWriter& writer, valuation::SPosition& position) {
     using valuation::SPosition;
-    const QvDb2::CRow* inPlace = writer.RowInPlace(position.key);
+    QvDb2::CRow* const inPlace = writer.RowInPlace(position.key);
     const QvDb2::CRow& row =
         inPlace ? *inPlace : table.getConstRowRef(CVarType(static_cast<long long>(position.key)));
     const unsigned count = row.GetFieldCount();
@@ -456,7 +436,7 @@ void CCalcRubPortfolioTQ::ReadPosition(QvDb2::CTable& table, const SPlan& plan, 
     const auto input = [&](unsigned bit, int column, double& to) {
         if (column < 0 || static_cast<unsigned>(column) >= count) return;
         to = NumberAt(row, column);
-        read.readable |= 1u << bit;
+        read.readable = static_cast<std::uint8_t>(read.readable | 1u << bit);
     };
     if (read.kind == kRubPositionRow) {
         const std::string_view shortName = FieldAt(row, plan.shortName).GetStringView();
@@ -488,19 +468,7 @@ void CCalcRubPortfolioTQ::ReadPosition(QvDb2::CTable& table, const SPlan& plan, 
             read.totalRubles = total.GetDouble();
         }
     }
-    read.mirrored = inPlace != nullptr;
-    if (read.mirrored)
-        for (unsigned slot = 0; slot < valuation::kWrittenCount; ++slot) {
-            const int column = plan.columnOf[slot];
-            if (column < 0) continue;
-            const CVarType& field = FieldAt(row, column);
-            if (field.GetType() == VT_R8) {
-                read.stored[slot] = field.GetDouble();
-                read.storedReal |= 1u << slot;
-            } else if (field.IsNull()) {
-                read.storedNull |= 1u << slot;
-            }
-        }
+    read.row = inPlace;
     read.stale = false;
     position = read;
 }

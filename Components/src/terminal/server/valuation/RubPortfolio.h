@@ -140,7 +140,7 @@ private:
     // The short name's, whose entry is given.
     const SResolved& Resolve(CServerValuation::SInstrumentEntry& entry, const std::string& shortName);
     // The position's fields from its row, as the pass reads them; throws where reading the row does.
-    // `mirrored` where the pass's writer writes into the row in place.
+    // The row kept where the pass's writer writes into it in place.
     void ReadPosition(QvDb2::CTable& table, const SPlan& plan, SKept& kept,
                       const CComputedFieldsWriter& writer, valuation::SPosition& position);
 
