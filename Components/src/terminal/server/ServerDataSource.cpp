@@ -83,12 +83,6 @@ QvDb2::CRow* CComputedFieldsWriter::RowInPlace(std::int64_t key) const {
     return m_columns.FitsInPlace(stored) ? stored : nullptr;
 }
 
-bool CComputedFieldsWriter::Store(std::int64_t key, const SComputedRow& row) {
-    QvDb2::CRow* stored = RowInPlace(key);
-    if (!stored) return StoreChange(key, row);
-    return StoreInPlace(*stored, row);
-}
-
 bool CComputedFieldsWriter::StoreInPlace(QvDb2::CRow& stored, const SComputedRow& row) {
     // Every column lies within the row (its reach), so the fields are written without a check each.
     CVarType* const fields = stored.FieldsToWrite();

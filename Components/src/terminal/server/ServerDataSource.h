@@ -66,15 +66,15 @@ public:
 
     // The stored row of the key that this writer writes into in place; null when it stores a change.
     QvDb2::CRow* RowInPlace(std::int64_t key) const;
-    // In place, a field that holds its value already is left, and a row none of whose fields changed is
-    // not exported; false then. A column beyond the stored row stores nothing.
-    bool Store(std::int64_t key, const SComputedRow& row);
-    // The same into `stored`, a row RowInPlace gave that still lives (a stored row does not move).
+    // Into `stored`, a row RowInPlace gave that still lives (a stored row does not move): a field that
+    // holds its value already is left, and a row none of whose fields changed is not exported; false
+    // then.
     bool StoreInPlace(QvDb2::CRow& stored, const SComputedRow& row);
-
-private:
+    // As a change of the key's row, where RowInPlace gave none. A column beyond the stored row stores
+    // nothing.
     bool StoreChange(std::int64_t key, const SComputedRow& row);
 
+private:
     CServerDataSource& m_dataSource;
     QvDb2::CTable& m_table;
     const SComputedColumns& m_columns;

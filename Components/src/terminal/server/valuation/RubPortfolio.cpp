@@ -113,7 +113,7 @@ struct SRowValues {
     const SComputedRow computed{row.values.data(), row.set, row.unknown};
     if (!position.row) {
         position.stale = true;
-        return writer.Store(position.key, computed);
+        return writer.StoreChange(position.key, computed);
     }
     const bool stored = writer.StoreInPlace(*position.row, computed);
     const auto number = [&](unsigned slot) {
@@ -385,9 +385,10 @@ const CCalcRubPortfolioTQ::SPlan* CCalcRubPortfolioTQ::PlanFor(QvDb2::CTable& ta
         target = target || pair->rubles >= 0;
     }
     if (!source || !target) return nullptr;
-    plan.columnOf = {plan.open.rubles,          plan.current.rubles, plan.planned.rubles, plan.total.rubles,
-                     plan.totalWithRepo.rubles, plan.netto,          plan.income};
-    plan.computed = SComputedColumns(plan.columnOf);
+    const std::array<int, kWrittenCount> columnOf = {
+        plan.open.rubles,          plan.current.rubles, plan.planned.rubles, plan.total.rubles,
+        plan.totalWithRepo.rubles, plan.netto,          plan.income};
+    plan.computed = SComputedColumns(columnOf);
     static_assert(kPlannedRubles == kCurrentRubles + 1 && kTotalRubles == kCurrentRubles + 2 &&
                   kTotalWithRepoRubles == kCurrentRubles + 3);
     const SRubPair* valued[] = {&plan.current, &plan.planned, &plan.total, &plan.totalWithRepo};

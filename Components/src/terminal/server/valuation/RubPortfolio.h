@@ -105,9 +105,7 @@ private:
         std::array<const SRubPair*, 5> Pairs() const {
             return {&open, &current, &planned, &total, &totalWithRepo};
         }
-        // Each part's column, -1 where the table has none.
-        std::array<int, valuation::kWrittenCount> columnOf{};
-        // Those columns as the pass's writer writes them.
+        // Each part's column by EWritten, -1 where the table has none, as the pass's writer writes them.
         SComputedColumns computed{std::span<const int>()};
         // The position column valued at the current price into each ruble column from kCurrentRubles
         // on, in EWritten's order; -1 where the table lacks either.

@@ -96,10 +96,6 @@ public:
     // The real in place of what the value held, as assigning CVarType(value) does.
     void SetReal(double value) {
         if (m_owned) ReleaseText();
-        SetRealOverPlain(value);
-    }
-    // SetReal over a value known to own no text (a number, or none): stores alone, nothing read.
-    void SetRealOverPlain(double value) {
         m_r8 = value;
         m_type = VT_R8;
         m_owned = 0;
