@@ -9,8 +9,17 @@ void CChangeValues::SetColumns(const std::vector<unsigned>& realColumns, unsigne
     m_columns = realColumns;
     m_cellOf.assign(columnCount, -1);
     m_pending.resize(m_columns.size());
-    for (std::size_t n = 0; n < m_columns.size(); ++n)
-        if (m_columns[n] < columnCount) m_cellOf[m_columns[n]] = static_cast<int>(n);
+    m_realMasked = 0;
+    m_realBeyondMask = false;
+    for (std::size_t n = 0; n < m_columns.size(); ++n) {
+        const unsigned column = m_columns[n];
+        if (column >= columnCount) continue;
+        m_cellOf[column] = static_cast<int>(n);
+        if (CSetFields::IsMasked(column))
+            m_realMasked |= std::uint64_t{1} << column;
+        else
+            m_realBeyondMask = true;
+    }
 }
 
 void CChangeValues::Reset(std::int64_t key) {
@@ -29,41 +38,6 @@ void CChangeValues::Clear() {
     m_cells.clear();
     m_hasCells.clear();
     m_pendingCount = 0;
-}
-
-void CChangeValues::Make(const CRow& change, const CSetFields& set, const CRow& current) {
-    const unsigned stored = current.GetFieldCount();
-    const CVarType* now = change.GetFieldCount() > 0 ? &change.GetField(0) : nullptr;
-    const CVarType* before = stored > 0 ? &current.GetField(0) : nullptr;
-    const int* cellOf = m_cellOf.data();
-    const auto columns = static_cast<unsigned>(m_cellOf.size());
-    SPending* pending = m_pending.data();
-    unsigned made = 0;
-    set.ForEach([&](unsigned m) {
-        if (m >= columns || cellOf[m] < 0 || !now[m].HasValue()) return;
-        SPending& p = pending[made++];
-        p.cell = static_cast<unsigned>(cellOf[m]);
-        p.changed = m < stored && before[m].HasValue() && now[m] != before[m];
-        p.value = p.changed ? now[m].GetDouble() - before[m].GetDouble() : 0;
-    });
-    m_pendingCount = made;
-}
-
-void CChangeValues::Store(std::int64_t key) {
-    if (key < 0 || static_cast<std::size_t>(key) >= m_hasCells.size() ||
-        !m_hasCells[static_cast<std::size_t>(key)])
-        return;
-    SCell* cells = m_cells.data() + static_cast<std::size_t>(key) * m_columns.size();
-    for (unsigned n = 0; n < m_pendingCount; ++n) {
-        const SPending& p = m_pending[n];
-        SCell& cell = cells[p.cell];
-        if (p.changed) {
-            cell.value = p.value;
-            cell.state = kHasValue | kHasMark | kChanged;
-        } else {
-            cell.state = static_cast<std::uint8_t>((cell.state & kHasValue) | kHasMark);
-        }
-    }
 }
 
 CVarType CChangeValues::Get(std::int64_t key, int column, CVarType* mark) const {

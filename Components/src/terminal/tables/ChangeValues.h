@@ -3,6 +3,7 @@
 // column's value and whether the key's latest update changed it. The keys are the index keys, handed
 // out from 0, so a key's cells are found by its number without a look-up.
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -19,9 +20,47 @@ public:
     void Clear();
     // The change values and marks of `change`, whose set fields are `set`, against `current`, the
     // key's row as stored before it; a column without a value in the change keeps both. Kept aside
-    // until Store, so that a change that is not stored leaves them as they were.
-    void Make(const CRow& change, const CSetFields& set, const CRow& current);
-    void Store(std::int64_t key);
+    // until Store, so that a change that is not stored leaves them as they were. Both in line: every
+    // quote of a feed makes and stores them.
+    [[gnu::always_inline]] void Make(const CRow& change, const CSetFields& set, const CRow& current) {
+        const unsigned stored = current.GetFieldCount();
+        const CVarType* now = change.FieldsToRead();
+        const CVarType* before = current.FieldsToRead();
+        const int* cellOf = m_cellOf.data();
+        SPending* pending = m_pending.data();
+        unsigned made = 0;
+        const auto make = [&](unsigned m) {
+            if (!now[m].HasValue()) return;
+            SPending& p = pending[made++];
+            p.cell = static_cast<unsigned>(cellOf[m]);
+            p.changed = m < stored && before[m].HasValue() && now[m] != before[m];
+            p.value = p.changed ? now[m].GetDouble() - before[m].GetDouble() : 0;
+        };
+        // The real columns among the set ones by their bits; a wider table's others one by one.
+        for (std::uint64_t bits = set.Masked() & m_realMasked; bits != 0; bits &= bits - 1)
+            make(static_cast<unsigned>(std::countr_zero(bits)));
+        if (m_realBeyondMask)
+            set.ForEachBeyondMask([&](unsigned m) {
+                if (m < m_cellOf.size() && cellOf[m] >= 0) make(m);
+            });
+        m_pendingCount = made;
+    }
+    [[gnu::always_inline]] void Store(std::int64_t key) {
+        if (m_pendingCount == 0 || key < 0 || static_cast<std::size_t>(key) >= m_hasCells.size() ||
+            !m_hasCells[static_cast<std::size_t>(key)])
+            return;
+        SCell* cells = m_cells.data() + static_cast<std::size_t>(key) * m_columns.size();
+        for (unsigned n = 0; n < m_pendingCount; ++n) {
+            const SPending& p = m_pending[n];
+            SCell& cell = cells[p.cell];
+            if (p.changed) {
+                cell.value = p.value;
+                cell.state = kHasValue | kHasMark | kChanged;
+            } else {
+                cell.state = static_cast<std::uint8_t>((cell.state & kHasValue) | kHasMark);
+            }
+        }
+    }
     // The change value of the column, empty for none; `mark`, when given, gets the mark (1, 0 or empty).
     CVarType Get(std::int64_t key, int column, CVarType* mark) const;
 
@@ -38,6 +77,9 @@ private:
     };
     std::vector<unsigned> m_columns;
     std::vector<int> m_cellOf;  // by column: its place among the real ones, -1 for another column
+    // The real columns below CSetFields' mask by their bits, and whether the table has any beyond it.
+    std::uint64_t m_realMasked = 0;
+    bool m_realBeyondMask = false;
     // The cells of key k at k * m_columns.size(); a key without them has no cells yet.
     std::vector<SCell> m_cells;
     std::vector<bool> m_hasCells;

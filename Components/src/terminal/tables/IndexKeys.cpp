@@ -26,15 +26,22 @@ namespace {
     return Mix(hash, ShortTextWord(bytes, count));
 }
 
-// A short text's word with its length added, as texts of other lengths may have the same word.
+constexpr std::size_t kShortText = 8;
+
+// A text's word: its bytes for a short text, with its length added, as texts of other lengths may have
+// the same bytes' word; else its hash.
 [[gnu::always_inline]] inline std::uint64_t TextWord(std::string_view text) {
-    return text.size() <= 8 ? ShortTextWord(text) + text.size() : Hash(0, text);
+    return text.size() <= kShortText ? ShortTextWord(text) + text.size() : Hash(0, text);
+}
+
+[[gnu::always_inline]] inline std::uint64_t Sizes(std::string_view name, std::string_view board) {
+    return name.size() | static_cast<std::uint64_t>(board.size()) << 32;
 }
 
 // The words of name and board side by side rather than one after the other, and one product whose top
 // bits pick the slot: the slot's load waits for the hash.
-[[gnu::always_inline]] inline std::uint64_t PairHash(std::string_view name, std::string_view board) {
-    return (TextWord(name) ^ std::rotl(TextWord(board), 29)) * 0x9e3779b97f4a7c15ull;
+[[gnu::always_inline]] inline std::uint64_t PairHash(std::uint64_t name, std::uint64_t board) {
+    return (name ^ std::rotl(board, 29)) * 0x9e3779b97f4a7c15ull;
 }
 
 // A hash's top bits pick its slot among `slots`, a power of two.
@@ -94,12 +101,18 @@ namespace {
 [[gnu::always_inline]] inline std::int32_t CIndexKeys::FindPair(std::string_view name,
                                                                 std::string_view board) const {
     if (m_slots.empty()) return -1;
-    const std::uint64_t hash = PairHash(name, board);
+    const std::uint64_t nameWord = TextWord(name);
+    const std::uint64_t boardWord = TextWord(board);
+    const std::uint64_t sizes = Sizes(name, board);
+    // Equal words and lengths are the same texts when both are short.
+    const bool exact = name.size() <= kShortText && board.size() <= kShortText;
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t n = SlotOf(hash, m_slots.size());; n = (n + 1) & mask) {
+    for (std::size_t n = SlotOf(PairHash(nameWord, boardWord), m_slots.size());; n = (n + 1) & mask) {
         const SSlot& slot = m_slots[n];
         if (slot.key < 0) return -1;
-        if (slot.hash == hash && IsPair(m_pairs[slot.pair], name, board)) return slot.key;
+        if (((slot.name ^ nameWord) | (slot.board ^ boardWord) | (slot.sizes ^ sizes)) == 0 &&
+            (exact || IsPair(m_pairs[slot.pair], name, board)))
+            return slot.key;
     }
 }
 
@@ -114,17 +127,18 @@ void CIndexKeys::AddPair(std::string_view name, std::string_view board, std::int
         const std::size_t mask = grown.size() - 1;
         for (const SSlot& slot : m_slots) {
             if (slot.key < 0) continue;
-            std::size_t n = SlotOf(slot.hash, grown.size());
+            std::size_t n = SlotOf(PairHash(slot.name, slot.board), grown.size());
             while (grown[n].key >= 0) n = (n + 1) & mask;
             grown[n] = slot;
         }
         m_slots.swap(grown);
     }
-    const std::uint64_t hash = PairHash(name, board);
+    const std::uint64_t nameWord = TextWord(name);
+    const std::uint64_t boardWord = TextWord(board);
     const std::size_t mask = m_slots.size() - 1;
-    std::size_t n = SlotOf(hash, m_slots.size());
+    std::size_t n = SlotOf(PairHash(nameWord, boardWord), m_slots.size());
     while (m_slots[n].key >= 0) n = (n + 1) & mask;
-    m_slots[n] = {hash, key, index};
+    m_slots[n] = {nameWord, boardWord, Sizes(name, board), key, index};
 }
 
 [[gnu::always_inline]] inline std::int32_t CIndexKeys::FindKnown(std::string_view name,

@@ -55,10 +55,13 @@ private:
                        std::equal_to<>>
         m_keys;
     // What every stored quote and quote read looks up: the pairs (name, a zero byte, board) in the
-    // order they came and an open-addressed table of their hashes, a power of two in size and at most
-    // half full, so that a look-up touches a slot and its pair and never chases nodes.
+    // order they came and an open-addressed table of them, a power of two in size and at most half
+    // full. A slot keeps its pair's words (the bytes of a text of up to 8, else its hash) and lengths,
+    // so that a pair of short texts is told by its slot alone; a longer one is compared with its pair.
     struct SSlot {
-        std::uint64_t hash = 0;
+        std::uint64_t name = 0;
+        std::uint64_t board = 0;
+        std::uint64_t sizes = 0;  // the name's length, and the board's in the high half
         std::int32_t key = -1;
         std::uint32_t pair = 0;
     };

@@ -112,24 +112,31 @@ TEST_F(IndexTableTest, EveryPairKeepsItsKeyAsTheKeysGrowAndAfterAClear) {
     EXPECT_EQ(index->FindIndexedKey("A", "BC"), 1);
     EXPECT_EQ(index->FindIndexedKey("ABC", ""), -1);
     EXPECT_EQ(index->FindIndexedKey("A", "B"), -1);
+    // Names and boards of up to eight bytes and longer ones, which differ only inside.
+    const auto nameOf = [](int n) {
+        return n % 2 ? "S" + std::to_string(n) : "SU" + std::to_string(n) + "RMFS4";
+    };
     for (int round = 0; round < 2; ++round) {
         const int first = index->FindIndexedKey("AB", "C") + 2;
         constexpr int kNames = 3000;
         for (int n = 0; n < kNames; ++n) {
-            const std::string name = "S" + std::to_string(n);
+            const std::string name = nameOf(n);
             ASSERT_TRUE(Store(10 + 2 * n, name.c_str(), "TQBR", CVarType(1.0)));
-            ASSERT_TRUE(Store(11 + 2 * n, name.c_str(), "SMAL", CVarType(2.0)));
+            ASSERT_TRUE(Store(11 + 2 * n, name.c_str(), "SMALL_LOTS", CVarType(2.0)));
         }
         for (int n = 0; n < kNames; ++n) {
-            const std::string name = "S" + std::to_string(n);
+            const std::string name = nameOf(n);
             ASSERT_EQ(index->FindIndexedKey(name.c_str(), "TQBR"), first + 2 * n) << name;
-            ASSERT_EQ(index->FindIndexedKey(name.c_str(), "SMAL"), first + 2 * n + 1) << name;
+            ASSERT_EQ(index->FindIndexedKey(name.c_str(), "SMALL_LOTS"), first + 2 * n + 1) << name;
+            ASSERT_EQ(index->FindIndexedKey(name.c_str(), "SMALL_LOTZ"), -1) << name;
         }
-        EXPECT_EQ(index->FindIndexedKey("S3000", "TQBR"), -1);
+        EXPECT_EQ(index->FindIndexedKey("S3001", "TQBR"), -1);
+        EXPECT_EQ(index->FindIndexedKey("SU3000RMFS4", "TQBR"), -1);
         EXPECT_EQ(index->GetRowCount(), 2u + 2 * kNames);
         // After a clear the names come back under new keys.
         base->clearRows();
-        EXPECT_EQ(index->FindIndexedKey("S0", "TQBR"), -1);
+        EXPECT_EQ(index->FindIndexedKey("S1", "TQBR"), -1);
+        EXPECT_EQ(index->FindIndexedKey("SU0RMFS4", "TQBR"), -1);
         ASSERT_TRUE(Store(1, "AB", "C", CVarType(1.0)));
         ASSERT_TRUE(Store(2, "A", "BC", CVarType(2.0)));
     }

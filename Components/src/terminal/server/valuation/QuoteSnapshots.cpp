@@ -352,12 +352,8 @@ void CServerValuation::OnQuoteRow(const QvDb2::CTable& table, const QvDb2::CRow&
     if (m_snapshotTables.empty()) return;
     // No other table is given the table's columns stamp: a table that stands where the last one stood
     // is found anew. The table's snapshot columns are looked up once per table, not per row.
-    if (&table != m_lastEventTable || table.GetColumnsStamp() != m_lastEventColumnsStamp) {
-        const auto kept = m_snapshotTables.find(BaseTableName(table.GetName()));
-        m_lastEventColumns = kept == m_snapshotTables.end() ? nullptr : &kept->second;
-        m_lastEventTable = &table;
-        m_lastEventColumnsStamp = table.GetColumnsStamp();
-    }
+    if (&table != m_lastEventTable || table.GetColumnsStamp() != m_lastEventColumnsStamp) [[unlikely]]
+        ChooseEventColumns(table);
     if (!m_lastEventColumns) return;
     const SSnapshotTable& columns = *m_lastEventColumns;
     const unsigned count = row.GetFieldCount();
@@ -366,23 +362,37 @@ void CServerValuation::OnQuoteRow(const QvDb2::CTable& table, const QvDb2::CRow&
         ++m_quoteGeneration;
         return;
     }
-    // A field that is not a text has its text form in the thread's buffer, which the board's reuses.
     const CVarType& codeField = row.GetField(static_cast<unsigned>(columns.secCode));
+    const CVarType& boardField = row.GetField(static_cast<unsigned>(columns.board));
+    // The index table has most likely just stored the row: the snapshot under its key, when it is of
+    // this code and board, is the one the look-up by code and board finds.
+    if (codeField.GetType() == VT_BSTR && boardField.GetType() == VT_BSTR) {
+        const QvDb2::CTable* index = table.IsIndexTable() ? &table : table.GetLinkedTable();
+        const std::int32_t hint = index ? index->GetLastIndexKey() : -1;
+        if (hint >= 0 && static_cast<std::size_t>(hint) < columns.byRowKey.size())
+            if (const SKeyedSnapshot& keyed = columns.byRowKey[static_cast<std::size_t>(hint)];
+                keyed.IsOf(codeField.GetTextView(), boardField.GetTextView())) {
+                keyed.snapshot->fresh = 0;
+                return;
+            }
+    }
+    MarkSnapshotStale(codeField, boardField);
+}
+
+void CServerValuation::ChooseEventColumns(const QvDb2::CTable& table) {
+    const auto kept = m_snapshotTables.find(BaseTableName(table.GetName()));
+    m_lastEventColumns = kept == m_snapshotTables.end() ? nullptr : &kept->second;
+    m_lastEventTable = &table;
+    m_lastEventColumnsStamp = table.GetColumnsStamp();
+}
+
+void CServerValuation::MarkSnapshotStale(const CVarType& codeField, const CVarType& boardField) {
+    // A field that is not a text has its text form in the thread's buffer, which the board's reuses.
     std::string codeText;
     const std::string_view code = codeField.GetType() == VT_BSTR
                                       ? codeField.GetStringView()
                                       : std::string_view(codeText = codeField.GetString());
-    const std::string_view board = row.GetField(static_cast<unsigned>(columns.board)).GetStringView();
-    // The index table has most likely just stored the row: the snapshot under its key, when it is of
-    // this code and board, is the one the look-up by code and board finds.
-    const QvDb2::CTable* index = table.IsIndexTable() ? &table : table.GetLinkedTable();
-    const std::int32_t hint = index ? index->GetLastIndexKey() : -1;
-    if (hint >= 0 && static_cast<std::size_t>(hint) < columns.byRowKey.size())
-        if (const SKeyedSnapshot& keyed = columns.byRowKey[static_cast<std::size_t>(hint)];
-            keyed.IsOf(code, board)) {
-            keyed.snapshot->fresh = 0;
-            return;
-        }
+    const std::string_view board = boardField.GetStringView();
     SInstrumentEntry* entry = FindEntry(code);
     if (!entry) return;
     if (SQuoteSnapshot* snapshot = entry->FindQuote(board)) snapshot->fresh = 0;

@@ -254,6 +254,10 @@ private:
     double SumOrders(const QvModel::CClientMap& clients, const QvModel::SClientInfo& client,
                      const std::string& ordersTable, const std::string& secName, LONG limitList,
                      const std::map<LONG, LONG>& limitLists, bool returnedLimits, std::set<ULONG>& visited);
+    // OnQuoteRow's rest, apart from its storm path: the table's snapshot columns, and a snapshot not
+    // under the row's key.
+    [[gnu::noinline]] void ChooseEventColumns(const QvDb2::CTable& table);
+    [[gnu::noinline]] void MarkSnapshotStale(const CVarType& codeField, const CVarType& boardField);
     struct SQuoteSnapshot;
     // Under a row's key, the snapshot read from that row with the lengths of its code and board, and
     // their bytes when each has eight at most: a row's event tells whether the snapshot is of its

@@ -82,6 +82,8 @@ public:
     // GetFieldCount() and marks what it wrote with MarkFieldsWritten, by the bits FieldBit gives.
     CVarType* FieldsToWrite() { return m_fields; }
     static std::uint64_t FieldBit(unsigned index) { return WrittenMask{1} << std::min(index, kWide); }
+    // The fields for reads by position, unchecked: below GetFieldCount() only.
+    const CVarType* FieldsToRead() const { return m_fields; }
     void MarkFieldsWritten(std::uint64_t bits) {
         m_selfContained = false;
         m_written |= bits;
@@ -164,6 +166,14 @@ public:
     [[gnu::always_inline]] void ForEach(F&& visit) const {
         for (std::uint64_t bits = m_masked; bits != 0; bits &= bits - 1)
             visit(static_cast<unsigned>(std::countr_zero(bits)));
+        ForEachBeyondMask(visit);
+    }
+    // A field below the mask's width is set where its bit of Masked() is; ForEachBeyondMask visits the
+    // set fields from there on.
+    static constexpr bool IsMasked(unsigned index) { return index < kMasked; }
+    std::uint64_t Masked() const { return m_masked; }
+    template <class F>
+    [[gnu::always_inline]] void ForEachBeyondMask(F&& visit) const {
         for (unsigned i = kMasked; i < m_count; ++i)
             if (!m_fields[i].IsEmpty()) visit(i);
     }

@@ -54,10 +54,8 @@ public:
     // are copied into old rows at every change.
     CVarType& operator=(const CVarType& other) {
         if (OwnsStorage() || other.NeedsTextCopy()) return AssignText(other);
-        m_ui8 = other.m_ui8;
-        m_type = other.m_type;
-        m_owned = other.m_owned;  // 0, or kInline for a text
-        m_length = other.m_length;
+        // As it lies: m_owned is 0, or kInline for a text.
+        std::memcpy(static_cast<void*>(this), &other, sizeof(CVarType));
         return *this;
     }
     CVarType& operator=(CVarType&& other) noexcept {
@@ -135,6 +133,8 @@ public:
     std::string_view GetStringView() const {
         return m_type == VT_BSTR ? std::string_view(Text(), m_length) : std::string_view(FormatText());
     }
+    // A text's own characters, for a value known to be a text (GetType() is VT_BSTR).
+    std::string_view GetTextView() const { return std::string_view(Text(), m_length); }
     // Numbers for display: 1 the value times 100 with two decimals, 2 plain, any other mode grouped by
     // thousands with ",".
     const char* FormatNumber(int mode) const;
