@@ -152,6 +152,27 @@ void CIndexKeys::AddPair(std::string_view name, std::string_view board, std::int
 }
 
 std::int32_t CIndexKeys::Assign(const CRow& row, bool& isNew) {
+    // A known pair whose name and board are texts, as a quote's are, is found by views of them alone,
+    // without the text forms that a name or board of another type needs.
+    const unsigned count = row.GetFieldCount();
+    if (m_nameColumn >= 0 && static_cast<unsigned>(m_nameColumn) < count && m_boardColumn >= 0 &&
+        static_cast<unsigned>(m_boardColumn) < count) {
+        const CVarType& name = row.GetField(static_cast<unsigned>(m_nameColumn));
+        const CVarType& board = row.GetField(static_cast<unsigned>(m_boardColumn));
+        if (name.GetType() == VT_BSTR && board.GetType() == VT_BSTR) {
+            const std::string_view nameText = name.GetTextView();
+            const std::string_view boardText = board.GetTextView();
+            if (!nameText.empty() && !boardText.empty())
+                if (const std::int32_t known = FindPair(nameText, boardText); known != -1) {
+                    isNew = false;
+                    return known;
+                }
+        }
+    }
+    return AssignRead(row, isNew);
+}
+
+std::int32_t CIndexKeys::AssignRead(const CRow& row, bool& isNew) {
     SNamed named;
     STextForms forms;
     if (!ReadName(row, true, named, forms)) return -1;

@@ -42,6 +42,8 @@ private:
         std::string name;
         std::string board;
     };
+    // Assign of a row whose pair is new or not both texts.
+    [[gnu::noinline]] std::int32_t AssignRead(const CRow& row, bool& isNew);
     // False for a row without a name.
     bool ReadName(const CRow& row, bool acceptI4, SNamed& named, STextForms& forms) const;
     std::int32_t FindKnown(std::string_view name, std::string_view board) const;
