@@ -15,6 +15,9 @@ struct STextHash {
     }
 };
 
+// The longest text ShortTextWord keeps whole.
+constexpr std::size_t kShortTextBytes = 8;
+
 // Up to 8 bytes of a text as one word: 4 to 8 by two loads that may overlap, fewer by the first,
 // middle and last byte, never reading past the text. For texts of one length the words are equal
 // exactly when the bytes are.

@@ -26,12 +26,10 @@ namespace {
     return Mix(hash, ShortTextWord(bytes, count));
 }
 
-constexpr std::size_t kShortText = 8;
-
 // A text's word: its bytes for a short text, with its length added, as texts of other lengths may have
 // the same bytes' word; else its hash.
 [[gnu::always_inline]] inline std::uint64_t TextWord(std::string_view text) {
-    return text.size() <= kShortText ? ShortTextWord(text) + text.size() : Hash(0, text);
+    return text.size() <= kShortTextBytes ? ShortTextWord(text) + text.size() : Hash(0, text);
 }
 
 [[gnu::always_inline]] inline std::uint64_t Sizes(std::string_view name, std::string_view board) {
@@ -68,14 +66,22 @@ constexpr std::size_t kShortText = 8;
            SameBytes(pair.data() + name.size() + 1, board.data(), board.size());
 }
 
+// The row's field of the column; null for a column the table lacks (-1) or one beyond the row.
+[[gnu::always_inline]] inline const CVarType* FieldIn(const CRow& row, std::int32_t column) {
+    return column >= 0 && static_cast<unsigned>(column) < row.GetFieldCount()
+               ? &row.GetField(static_cast<unsigned>(column))
+               : nullptr;
+}
+
 }  // namespace
 
 // The steps of a quote's look-up run in line in Assign and the Finds: as calls they were a tenth of
 // the look-up's instructions.
 [[gnu::always_inline]] inline bool CIndexKeys::ReadName(const CRow& row, bool acceptI4, SNamed& named,
                                                         STextForms& forms) const {
-    if (m_nameColumn < 0 || static_cast<unsigned>(m_nameColumn) >= row.GetFieldCount()) return false;
-    const CVarType& nameField = row.GetField(static_cast<unsigned>(m_nameColumn));
+    const CVarType* const name = FieldIn(row, m_nameColumn);
+    if (!name) return false;
+    const CVarType& nameField = *name;
     if (nameField.GetType() == VT_BSTR) {
         named.name = nameField.GetStringView();
     } else if (acceptI4 && nameField.GetType() == VT_I4) {
@@ -85,8 +91,8 @@ constexpr std::size_t kShortText = 8;
         return false;
     }
     if (named.name.empty()) return false;
-    if (m_boardColumn >= 0 && static_cast<unsigned>(m_boardColumn) < row.GetFieldCount()) {
-        const CVarType& boardField = row.GetField(static_cast<unsigned>(m_boardColumn));
+    if (const CVarType* const board = FieldIn(row, m_boardColumn)) {
+        const CVarType& boardField = *board;
         // Another field's text form lies in the thread's buffer, which the next text form reuses.
         if (boardField.GetType() == VT_BSTR) {
             named.board = boardField.GetStringView();
@@ -105,7 +111,7 @@ constexpr std::size_t kShortText = 8;
     const std::uint64_t boardWord = TextWord(board);
     const std::uint64_t sizes = Sizes(name, board);
     // Equal words and lengths are the same texts when both are short.
-    const bool exact = name.size() <= kShortText && board.size() <= kShortText;
+    const bool exact = name.size() <= kShortTextBytes && board.size() <= kShortTextBytes;
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t n = SlotOf(PairHash(nameWord, boardWord), m_slots.size());; n = (n + 1) & mask) {
         const SSlot& slot = m_slots[n];
@@ -154,20 +160,16 @@ void CIndexKeys::AddPair(std::string_view name, std::string_view board, std::int
 std::int32_t CIndexKeys::Assign(const CRow& row, bool& isNew) {
     // A known pair whose name and board are texts, as a quote's are, is found by views of them alone,
     // without the text forms that a name or board of another type needs.
-    const unsigned count = row.GetFieldCount();
-    if (m_nameColumn >= 0 && static_cast<unsigned>(m_nameColumn) < count && m_boardColumn >= 0 &&
-        static_cast<unsigned>(m_boardColumn) < count) {
-        const CVarType& name = row.GetField(static_cast<unsigned>(m_nameColumn));
-        const CVarType& board = row.GetField(static_cast<unsigned>(m_boardColumn));
-        if (name.GetType() == VT_BSTR && board.GetType() == VT_BSTR) {
-            const std::string_view nameText = name.GetTextView();
-            const std::string_view boardText = board.GetTextView();
-            if (!nameText.empty() && !boardText.empty())
-                if (const std::int32_t known = FindPair(nameText, boardText); known != -1) {
-                    isNew = false;
-                    return known;
-                }
-        }
+    const CVarType* const name = FieldIn(row, m_nameColumn);
+    const CVarType* const board = FieldIn(row, m_boardColumn);
+    if (name && board && name->GetType() == VT_BSTR && board->GetType() == VT_BSTR) {
+        const std::string_view nameText = name->GetTextView();
+        const std::string_view boardText = board->GetTextView();
+        if (!nameText.empty() && !boardText.empty())
+            if (const std::int32_t known = FindPair(nameText, boardText); known != -1) {
+                isNew = false;
+                return known;
+            }
     }
     return AssignRead(row, isNew);
 }

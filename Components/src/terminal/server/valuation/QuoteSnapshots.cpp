@@ -114,14 +114,12 @@ void ClearColumn(const SQuoteColumn& column, SQuoteInfo& quote) {
         (quote.*column.text).clear();
 }
 
-constexpr std::size_t kShortText = 8;
-
 }  // namespace
 
 CServerValuation::SKeyedSnapshot::SKeyedSnapshot(SQuoteSnapshot& kept)
     : snapshot(&kept),
-      code(kept.code.size() <= kShortText ? ShortTextWord(kept.code) : 0),
-      board(kept.market.size() <= kShortText ? ShortTextWord(kept.market) : 0),
+      code(kept.code.size() <= kShortTextBytes ? ShortTextWord(kept.code) : 0),
+      board(kept.market.size() <= kShortTextBytes ? ShortTextWord(kept.market) : 0),
       codeSize(static_cast<std::uint32_t>(kept.code.size())),
       boardSize(static_cast<std::uint32_t>(kept.market.size())) {}
 
@@ -129,7 +127,7 @@ CServerValuation::SKeyedSnapshot::SKeyedSnapshot(SQuoteSnapshot& kept)
 [[gnu::always_inline]] inline bool CServerValuation::SKeyedSnapshot::IsOf(std::string_view codeText,
                                                                           std::string_view boardText) const {
     if (!snapshot || codeText.size() != codeSize || boardText.size() != boardSize) return false;
-    if (codeSize > kShortText || boardSize > kShortText)
+    if (codeSize > kShortTextBytes || boardSize > kShortTextBytes)
         return snapshot->code == codeText && snapshot->market == boardText;
     return ShortTextWord(codeText) == code && ShortTextWord(boardText) == board;
 }
