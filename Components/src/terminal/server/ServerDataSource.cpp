@@ -27,6 +27,13 @@ struct SFile {
 
 bool HasTxIdColumn(const QvDb2::CTable& table) { return table.GetColumnIndex("I_TXID", -1) >= 0; }
 
+// A field of an unknown value: stored as the value that shows empty. False when it holds that already.
+[[gnu::noinline]] bool StoreUnknown(CVarType& to) {
+    if (to.IsNull()) return false;
+    to = valuation::Unknown();
+    return true;
+}
+
 }  // namespace
 
 CServerDataSource::CServerDataSource(CServerController& controller)
@@ -85,30 +92,38 @@ QvDb2::CRow* CComputedFieldsWriter::RowInPlace(std::int64_t key) const {
 
 bool CComputedFieldsWriter::StoreInPlace(QvDb2::CRow& stored, const SComputedRow& row) {
     // Every column lies within the row (its reach), so the fields are written without a check each.
+    // In locals: the fields' stores might alias the writer's members, which would be read again.
     CVarType* const fields = stored.FieldsToWrite();
-    std::uint64_t marks = 0;
-    for (unsigned slots = row.set; slots != 0; slots &= slots - 1) {
-        const int slot = std::countr_zero(slots);
-        const unsigned bit = 1u << slot;
-        const int column = m_columns.columns[slot];
-        CVarType& to = fields[column];
-        if (row.unknown & bit) {
-            if (to.IsNull()) continue;
-            to = valuation::Unknown();
-        } else {
-            const double value = row.values[slot];
-            if (to.GetType() == VT_R8 &&
-                std::bit_cast<std::uint64_t>(to.GetDouble()) == std::bit_cast<std::uint64_t>(value))
-                continue;
-            to.SetReal(value);
-        }
-        marks |= m_columns.marks[slot];
-        m_table.NoteWrittenInPlace(static_cast<unsigned>(column));
-    }
-    if (marks == 0) return false;
+    const int* const columns = m_columns.columns.data();
+    const double* const values = row.values;
+    const unsigned unknown = row.unknown;
+    unsigned written = 0;
+    // The numbers first, in a loop without a call; then the values none knows, which are few.
+    for (unsigned slots = row.set & ~unknown; slots != 0; slots &= slots - 1)
+        if (fields[columns[std::countr_zero(slots)]].StoreReal(values[std::countr_zero(slots)]))
+            written |= slots & (0u - slots);
+    for (unsigned slots = row.set & unknown; slots != 0; slots &= slots - 1)
+        if (StoreUnknown(fields[columns[std::countr_zero(slots)]])) written |= slots & (0u - slots);
+    if (written == 0) return false;
+    const std::uint64_t marks = written == m_marksOf ? m_marks : MarksOf(written);
+    if (!m_table.AreWrittenInPlace(marks)) [[unlikely]]
+        NoteWritten(written);
     stored.MarkFieldsWritten(marks);
     if (m_export) m_export->OnRowsChanged(m_table.GetName(), stored, false);
     return true;
+}
+
+std::uint64_t CComputedFieldsWriter::MarksOf(unsigned written) {
+    m_marksOf = written;
+    m_marks = 0;
+    for (unsigned slots = written; slots != 0; slots &= slots - 1)
+        m_marks |= m_columns.marks[static_cast<std::size_t>(std::countr_zero(slots))];
+    return m_marks;
+}
+
+void CComputedFieldsWriter::NoteWritten(unsigned written) {
+    for (unsigned slots = written; slots != 0; slots &= slots - 1)
+        m_table.NoteWrittenInPlace(static_cast<unsigned>(m_columns.columns[std::countr_zero(slots)]));
 }
 
 bool CComputedFieldsWriter::StoreChange(std::int64_t key, const SComputedRow& row) {

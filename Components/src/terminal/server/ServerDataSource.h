@@ -75,9 +75,15 @@ public:
     bool StoreChange(std::int64_t key, const SComputedRow& row);
 
 private:
+    // The row marks of the slots `written`, kept for the next rows, which mostly write the same ones.
+    std::uint64_t MarksOf(unsigned written);
+    void NoteWritten(unsigned written);
+
     CServerDataSource& m_dataSource;
     QvDb2::CTable& m_table;
     const SComputedColumns& m_columns;
+    unsigned m_marksOf = 0;
+    std::uint64_t m_marks = 0;
     IDatabaseExport* m_export;
 };
 

@@ -155,6 +155,11 @@ public:
         if (column < 64) m_writtenInPlaceLow |= std::uint64_t{1} << column;
         m_anyWrittenInPlace = true;
     }
+    // Whether every column of `fieldBits` (CRow::FieldBit's bits) is noted already: a writer's row
+    // of known columns is then one test.
+    bool AreWrittenInPlace(std::uint64_t fieldBits) const {
+        return (fieldBits & (CRow::kWideFieldBit | ~m_writtenInPlaceLow)) == 0;
+    }
     bool acceptsOrderChange(const CRow& row) const;
 
     // ---- index tables ----

@@ -366,6 +366,47 @@ TEST_F(RubPortfolioTQ, APassWritesOverTheFiguresOfTheLastPassInTheirOwnFields) {
     }
 }
 
+// A stored row that ends before the columns its valuation reads fails alone, is logged and keeps what
+// it held; the rows around it, of the same instrument, are valued.
+TEST_F(RubPortfolioTQ, ARowEndingBeforeItsPositionsFailsAloneAndIsLogged) {
+    const Values amounts = {{"I_OPEN_PORTFOLIO", CVarType(1.0)},
+                            {"I_CURRENT_PORTFOLIO", CVarType(2.0)},
+                            {"I_TOTAL", CVarType(3.0)},
+                            {"I_TOTAL_WITH_REPO", CVarType(3.0)},
+                            {"I_CURRENT_PORTFOLIO_0", CVarType(1.0)},
+                            {"I_CURRENT_PORTFOLIO_1", CVarType(1.0)}};
+    Tq(1, "SBER", 2, amounts);
+    Tq(3, "SBER", 2, amounts);
+    // Up to the opening value in rubles: the net value's parts lie beyond it.
+    QvDb2::CTable& table = bench.Table("PORTFOLIO_TQ");
+    const auto column = [&](const char* acronym) {
+        return static_cast<unsigned>(table.GetColumnIndex(acronym, -1));
+    };
+    QvDb2::CRow narrow(column("I_OPEN_PORTFOLIO_RUB") + 1);
+    for (const auto& [acronym, value] : Values{{"I_RID", CVarType(2LL)},
+                                               {"I_CLIENT_NAME", CVarType(5)},
+                                               {"I_SHORTNAME", CVarType("SBER")},
+                                               {"I_NAME", CVarType("SBER")},
+                                               {"I_INSTRUMENT_TYPE", CVarType(2)},
+                                               {"I_OPEN_PORTFOLIO", CVarType(1.0)},
+                                               {"I_CURRENT_PORTFOLIO", CVarType(2.0)},
+                                               {"I_TOTAL", CVarType(3.0)},
+                                               {"I_TOTAL_WITH_REPO", CVarType(3.0)},
+                                               {"I_OPEN_PORTFOLIO_RUB", CVarType(7.0)}})
+        narrow.SetField(column(acronym), value);
+    ASSERT_TRUE(bench.controller->GetDataSource()->StoreRow(table, narrow, false, false));
+    ASSERT_LT(table.GetRow(CVarType(2LL)).GetFieldCount(), column("I_CURRENT_PORTFOLIO_0"));
+    bench.host.errors.clear();
+    for (int pass = 0; pass < 2; ++pass) {
+        Value("TQBR", "PORTFOLIO_TQ", {1, 2, 3});
+        EXPECT_EQ(TqColumns(1), TqColumns(3)) << "pass " << pass;
+        EXPECT_NE(TqColumns(1), "- - - - - - -") << "pass " << pass;
+        EXPECT_EQ(bench.Number("PORTFOLIO_TQ", 2, "I_OPEN_PORTFOLIO_RUB"), 7) << "pass " << pass;
+    }
+    ASSERT_FALSE(bench.host.errors.empty());
+    EXPECT_EQ(bench.host.errors[0].text, "Не все позиции оценены в рублях: оценка строки не удалась.");
+}
+
 TEST_F(RubPortfolioTQ, EachPassReadsTheQuotesAgainAndTheCacheServesTheRestOfThePass) {
     Tq(1, "SBER", 2,
        {{"I_CURRENT_PORTFOLIO", CVarType(1.0)},

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <exception>
+#include <type_traits>
 #include <unordered_map>
 
 #include "terminal/foundation/Exception.h"
@@ -511,6 +512,7 @@ void CCalcRubPortfolioTQ::Calculate(QvDb2::CTable& table, const std::vector<std:
         instrument.resolved = &Resolve(entry, instrument.shortName);
         instrument.market = nullptr;
         instrument.quote = nullptr;
+        instrument.plainRules = false;
         const SResolved& resolved = *instrument.resolved;
         if (!resolved.found || resolved.instrument.rowId == -1 || resolved.board.empty()) return;
         instrument.market = &marketOf(resolved.board);
@@ -524,7 +526,14 @@ void CCalcRubPortfolioTQ::Calculate(QvDb2::CTable& table, const std::vector<std:
             m_owner.MakeCostRule(true, instrument.market->openType, lotSize, *instrument.quote);
         instrument.current =
             m_owner.MakeCostRule(false, instrument.market->currentType, lotSize, *instrument.quote);
+        using SCostRule = CServerValuation::SCostRule;
+        instrument.plainRules =
+            instrument.opening.form == SCostRule::kTimes && instrument.current.form == SCostRule::kTimes;
     };
+    // The inputs a position row's valuation may read.
+    unsigned inputs = 1u << valuation::kInFirst | 1u << valuation::kInSecond;
+    for (std::size_t n = 0; n < SPosition::kValuedCount; ++n)
+        if (plan.valued[n] >= 0) inputs |= 1u << (valuation::kInValued + n);
 
     static_assert(valuation::kWrittenCount <= SComputedColumns::kSlots);
     CComputedFieldsWriter writer(*dataSource, table, plan.computed);
@@ -555,14 +564,6 @@ void CCalcRubPortfolioTQ::Calculate(QvDb2::CTable& table, const std::vector<std:
             set |= bit;
             unknown = known ? unknown & ~bit : unknown | bit;
         };
-        // A field beyond the row fails the row where its valuation needs it, as reading it there does.
-        const auto in = [&](unsigned bit, double value, int column) {
-            if (!(p.readable & (1u << bit))) [[unlikely]]
-                ReadBeyondRow(table, p.key, column);
-            return value;
-        };
-        const auto first = [&] { return in(valuation::kInFirst, p.first, plan.currentFirst); };
-        const auto second = [&] { return in(valuation::kInSecond, p.second, plan.currentSecond); };
         // The total in rubles the income is taken from: none known, or its value.
         bool totalKnown = true;
         double totalRubles = 0;
@@ -579,43 +580,65 @@ void CCalcRubPortfolioTQ::Calculate(QvDb2::CTable& table, const std::vector<std:
                 position.openingsSeen = openings.GetVersion();
             }
             const bool needsOpening = open.Both() && p.needsOpening;
-            // Each source column into its ruble column; the opening value only when it is due.
-            const auto valueAll = [&](const auto& money, const auto& rubles) {
-                if (needsOpening) {
-                    rubles(kOpenRubles, money(true, p.openPosition));
-                    openings.Note(p.key, p.openPosition);
-                }
-                // Unrolled, each value's slot is known and the row's values stay in registers.
+            // Made twice: `plain` (std::true_type) where every input lies within the row and both cost
+            // rules are plain factors, for a row valued without a look at either for each value.
+            const auto valueRow = [&](auto plain) {
+                constexpr bool kPlain = decltype(plain)::value;
+                // A field beyond the row fails the row where its valuation needs it, as reading it
+                // there does.
+                const auto in = [&](unsigned bit, double value, int column) {
+                    if (!kPlain && !(p.readable & (1u << bit))) [[unlikely]]
+                        ReadBeyondRow(table, p.key, column);
+                    return value;
+                };
+                const auto first = [&] { return in(valuation::kInFirst, p.first, plan.currentFirst); };
+                const auto second = [&] { return in(valuation::kInSecond, p.second, plan.currentSecond); };
+                // Each source column into its ruble column; the opening value only when it is due.
+                const auto valueAll = [&](const auto& money, const auto& rubles) {
+                    if (needsOpening) {
+                        rubles(kOpenRubles, money(true, p.openPosition));
+                        openings.Note(p.key, p.openPosition);
+                    }
+                    // Unrolled, each value's slot is known and the row's values stay in registers.
 #pragma GCC unroll 4
-                for (unsigned n = 0; n < SPosition::kValuedCount; ++n)
-                    if (plan.valued[n] >= 0)
-                        rubles(static_cast<EWritten>(kCurrentRubles + n),
-                               money(false, in(valuation::kInValued + n, p.valued[n], plan.valued[n])));
+                    for (unsigned n = 0; n < SPosition::kValuedCount; ++n)
+                        if (plan.valued[n] >= 0)
+                            rubles(static_cast<EWritten>(kCurrentRubles + n),
+                                   money(false, in(valuation::kInValued + n, p.valued[n], plan.valued[n])));
+                };
+
+                if (p.currencySettled) {
+                    double rate = 0;
+                    const bool known = m_owner.FindCurrencyRate(instrument.shortName, rate);
+                    const auto byRate = [&](bool, double amount) { return rate * amount; };
+                    const auto rubles = [&](EWritten part, double amount) {
+                        put(part, known ? round(amount) : 0, known);
+                    };
+                    valueAll(byRate, rubles);
+                    rubles(kNetto, first() * rate + second() * rate);
+                }
+
+                if (instrument.market) {
+                    const QvModel::CMarket& market = *instrument.market;
+                    const SSecurityInfo& security = instrument.resolved->instrument;
+                    const SQuoteInfo* quote = instrument.quote;
+                    if (!quote) return false;
+                    const auto cost = [&](bool opening, double amount) {
+                        const CServerValuation::SCostRule& rule =
+                            opening ? instrument.opening : instrument.current;
+                        if constexpr (kPlain)
+                            return rule.Times(amount);
+                        else
+                            return m_owner.ApplyCostRule(rule, security.lotSize, *quote, amount, market,
+                                                         security);
+                    };
+                    valueAll(cost, [&](EWritten part, double amount) { put(part, round(amount)); });
+                    if (open.position >= 0) put(kNetto, cost(true, first()) + cost(true, second()));
+                }
+                return true;
             };
-
-            if (p.currencySettled) {
-                double rate = 0;
-                const bool known = m_owner.FindCurrencyRate(instrument.shortName, rate);
-                const auto byRate = [&](bool, double amount) { return rate * amount; };
-                const auto rubles = [&](EWritten part, double amount) {
-                    put(part, known ? round(amount) : 0, known);
-                };
-                valueAll(byRate, rubles);
-                rubles(kNetto, first() * rate + second() * rate);
-            }
-
-            if (instrument.market) {
-                const QvModel::CMarket& market = *instrument.market;
-                const SSecurityInfo& security = instrument.resolved->instrument;
-                const SQuoteInfo* quote = instrument.quote;
-                if (!quote) return false;
-                const auto cost = [&](bool opening, double amount) {
-                    return m_owner.ApplyCostRule(opening ? instrument.opening : instrument.current,
-                                                 security.lotSize, *quote, amount, market, security);
-                };
-                valueAll(cost, [&](EWritten part, double amount) { put(part, round(amount)); });
-                if (open.position >= 0) put(kNetto, cost(true, first()) + cost(true, second()));
-            }
+            const bool plain = instrument.plainRules && (inputs & ~unsigned{p.readable}) == 0;
+            if (!(plain ? valueRow(std::true_type()) : valueRow(std::false_type()))) return false;
             // The total this row computed; none written counts as 0.
             totalRubles = 0;
             if (set & (1u << kTotalRubles)) {

@@ -123,6 +123,7 @@ private:
         const QvModel::CMarket* market = nullptr;  // the model's own record
         const SQuoteInfo* quote = nullptr;
         CServerValuation::SCostRule opening, current;
+        bool plainRules = false;  // both rules plain factors, of an instrument with a market and a quote
     };
     // What passes keep for the next: taken by a pass while it runs, so that a pass started inside it
     // starts afresh instead of moving what the outer one holds.

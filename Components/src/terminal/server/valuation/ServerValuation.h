@@ -109,13 +109,15 @@ public:
         EForm form = kZero;
         double a = 0;
         double b = 1;
+        // The kTimes rule's value of the quantity.
+        double Times(double quantity) const { return quantity * a * b; }
     };
     SCostRule MakeCostRule(bool previousDay, LONG method, LONG lotSize, const SQuoteInfo& quote) const;
     // The cached quote with the fields that its cost rules and ApplyCostRule read; null for a miss.
     const SQuoteInfo* FindCostQuote(const std::string& marketCode, const std::string& secCode);
     double ApplyCostRule(const SCostRule& rule, LONG lotSize, const SQuoteInfo& quote, double quantity,
                          const QvModel::CMarket& market, const SSecurityInfo& instrument) {
-        if (rule.form == SCostRule::kTimes) return quantity * rule.a * rule.b;
+        if (rule.form == SCostRule::kTimes) return rule.Times(quantity);
         return rule.form == SCostRule::kByRule ? ValueByRule(lotSize, quote, quantity, market, instrument)
                                                : 0;
     }

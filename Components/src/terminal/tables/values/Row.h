@@ -82,6 +82,8 @@ public:
     // GetFieldCount() and marks what it wrote with MarkFieldsWritten, by the bits FieldBit gives.
     CVarType* FieldsToWrite() { return m_fields; }
     static std::uint64_t FieldBit(unsigned index) { return WrittenMask{1} << std::min(index, kWide); }
+    // FieldBit's bit of every field from the 63rd on: the others' bits are their own.
+    static constexpr std::uint64_t kWideFieldBit = std::uint64_t{1} << 63;
     // The fields for reads by position, unchecked: below GetFieldCount() only.
     const CVarType* FieldsToRead() const { return m_fields; }
     void MarkFieldsWritten(std::uint64_t bits) {
@@ -100,6 +102,7 @@ private:
     // Bit i: field i may hold a value; bit kWide stands for every field from kWide on.
     using WrittenMask = std::uint64_t;
     static constexpr unsigned kWide = 63;
+    static_assert(kWideFieldBit == WrittenMask{1} << kWide);
     static constexpr WrittenMask kAnyWritten = ~WrittenMask{0};
     // Calls `visit` once with each field that `written` may hold a value in, in order: the others are
     // empty.

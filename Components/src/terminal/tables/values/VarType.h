@@ -2,6 +2,7 @@
 // The value of every cell, key, filter operand, property and formula result of the table engine: a
 // VARIANT type number and a 64-bit payload, or a CP1251 text that the value owns or refers to.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -98,6 +99,18 @@ public:
         m_type = VT_R8;
         m_owned = 0;
         m_length = 0;
+    }
+
+    // The same, and false with nothing written where the value is that real to the bit: a pass that
+    // writes its figures into stored rows leaves those that hold them.
+    bool StoreReal(double value) {
+        if (m_type != VT_R8) {
+            SetReal(value);
+            return true;
+        }
+        if (std::bit_cast<std::uint64_t>(m_r8) == std::bit_cast<std::uint64_t>(value)) return false;
+        m_r8 = value;
+        return true;
     }
 
     VARTYPE GetType() const { return m_type; }
