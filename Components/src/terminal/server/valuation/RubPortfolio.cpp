@@ -102,9 +102,9 @@ void StoreResult(CServerValuation& owner, QvDb2::CTable& table, const QvDb2::CRo
 
 // What a row's valuation computed, by EWritten slot.
 struct SRowValues {
-    std::array<double, valuation::kWrittenCount> values{};
-    unsigned set = 0;      // the slots with a value
-    unsigned unknown = 0;  // of those, the ones with none known
+    std::array<double, valuation::kWrittenCount> values;  // read where `set` has the slot
+    unsigned set = 0;                                     // the slots with a value
+    unsigned unknown = 0;                                 // of those, the ones with none known
 };
 
 // The row's values stored, each field left where it holds its value already; false when none differed.
@@ -530,10 +530,12 @@ void CCalcRubPortfolioTQ::Calculate(QvDb2::CTable& table, const std::vector<std:
         instrument.plainRules =
             instrument.opening.form == SCostRule::kTimes && instrument.current.form == SCostRule::kTimes;
     };
-    // The inputs a position row's valuation may read.
+    // The inputs a position row's valuation may read, and what the plan values, for the pass.
     unsigned inputs = 1u << valuation::kInFirst | 1u << valuation::kInSecond;
     for (std::size_t n = 0; n < SPosition::kValuedCount; ++n)
         if (plan.valued[n] >= 0) inputs |= 1u << (valuation::kInValued + n);
+    const bool opensBoth = open.Both();
+    const bool incomeFromTotal = plan.total.rubles >= 0 && open.rubles >= 0 && plan.income >= 0;
 
     static_assert(valuation::kWrittenCount <= SComputedColumns::kSlots);
     CComputedFieldsWriter writer(*dataSource, table, plan.computed);
@@ -575,11 +577,11 @@ void CCalcRubPortfolioTQ::Calculate(QvDb2::CTable& table, const std::vector<std:
         if (p.kind == kRubPositionRow) {
             SInstrument& instrument = kept.instruments[p.instrument];
             if (instrument.pass != m_pass) lookUp(instrument);
-            if (open.Both() && position.openingsSeen != openings.GetVersion()) {
+            if (opensBoth && position.openingsSeen != openings.GetVersion()) {
                 position.needsOpening = openings.Needs(p.key, p.openRubles, p.openPosition);
                 position.openingsSeen = openings.GetVersion();
             }
-            const bool needsOpening = open.Both() && p.needsOpening;
+            const bool needsOpening = opensBoth && p.needsOpening;
             // Made twice: `plain` (std::true_type) where every input lies within the row and both cost
             // rules are plain factors, for a row valued without a look at either for each value.
             const auto valueRow = [&](auto plain) {
@@ -652,8 +654,7 @@ void CCalcRubPortfolioTQ::Calculate(QvDb2::CTable& table, const std::vector<std:
             takeStoredTotal();
         }
 
-        if (plan.total.rubles >= 0 && open.rubles >= 0 && plan.income >= 0)
-            put(kIncome, totalKnown ? Round2(totalRubles - p.openRubles) : 0, totalKnown);
+        if (incomeFromTotal) put(kIncome, totalKnown ? Round2(totalRubles - p.openRubles) : 0, totalKnown);
         written.set = set;
         written.unknown = unknown;
         return StorePosition(writer, position, written);
