@@ -154,8 +154,9 @@ public:
         const CVarType* fields = m_fields;
         std::uint64_t bits = 0;
         bool selfContained = true;
-        CRow::ForEachWritten(m_count, row.m_written, [&](unsigned i) {
-            if (i == 0 || fields[i].IsEmpty()) return;
+        // Field 0, the key, is none of them.
+        CRow::ForEachWritten(m_count, row.m_written & ~CRow::WrittenMask{1}, [&](unsigned i) {
+            if (fields[i].IsEmpty()) return;
             if (i < kMasked) bits |= std::uint64_t{1} << i;
             selfContained &= fields[i].IsSelfContained();
         });
