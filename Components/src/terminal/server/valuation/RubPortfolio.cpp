@@ -393,8 +393,11 @@ const CCalcRubPortfolioTQ::SPlan* CCalcRubPortfolioTQ::PlanFor(QvDb2::CTable& ta
     static_assert(kPlannedRubles == kCurrentRubles + 1 && kTotalRubles == kCurrentRubles + 2 &&
                   kTotalWithRepoRubles == kCurrentRubles + 3);
     const SRubPair* valued[] = {&plan.current, &plan.planned, &plan.total, &plan.totalWithRepo};
-    for (std::size_t n = 0; n < plan.valued.size(); ++n)
+    plan.inputs = 1u << valuation::kInFirst | 1u << valuation::kInSecond;
+    for (std::size_t n = 0; n < plan.valued.size(); ++n) {
         plan.valued[n] = valued[n]->Both() ? valued[n]->position : -1;
+        if (plan.valued[n] >= 0) plan.inputs |= 1u << (valuation::kInValued + n);
+    }
     ReportMissingRubles(m_owner, table, plan.open, "I_OPEN_PORTFOLIO", "I_OPEN_PORTFOLIO_RUB",
                         "входящей позиции");
     ReportMissingRubles(m_owner, table, plan.current, "I_CURRENT_PORTFOLIO", "I_CURRENT_PORTFOLIO_RUB",
@@ -530,10 +533,7 @@ void CCalcRubPortfolioTQ::Calculate(QvDb2::CTable& table, const std::vector<std:
         instrument.plainRules =
             instrument.opening.form == SCostRule::kTimes && instrument.current.form == SCostRule::kTimes;
     };
-    // The inputs a position row's valuation may read, and what the plan values, for the pass.
-    unsigned inputs = 1u << valuation::kInFirst | 1u << valuation::kInSecond;
-    for (std::size_t n = 0; n < SPosition::kValuedCount; ++n)
-        if (plan.valued[n] >= 0) inputs |= 1u << (valuation::kInValued + n);
+    // What the plan values, for the pass.
     const bool opensBoth = open.Both();
     const bool incomeFromTotal = plan.total.rubles >= 0 && open.rubles >= 0 && plan.income >= 0;
 
@@ -639,7 +639,7 @@ void CCalcRubPortfolioTQ::Calculate(QvDb2::CTable& table, const std::vector<std:
                 }
                 return true;
             };
-            const bool plain = instrument.plainRules && (inputs & ~unsigned{p.readable}) == 0;
+            const bool plain = instrument.plainRules && (plan.inputs & ~unsigned{p.readable}) == 0;
             if (!(plain ? valueRow(std::true_type()) : valueRow(std::false_type()))) return false;
             // The total this row computed; none written counts as 0.
             totalRubles = 0;

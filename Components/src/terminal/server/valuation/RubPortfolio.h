@@ -110,6 +110,7 @@ private:
         // The position column valued at the current price into each ruble column from kCurrentRubles
         // on, in EWritten's order; -1 where the table lacks either.
         std::array<int, valuation::SPosition::kValuedCount> valued{};
+        unsigned inputs = 0;  // the EInput bits a position row's valuation may read
     };
     // Where a short name of the table was found, as GetInstrumentInfo finds it; kept by the valuation
     // with the instrument's quotes and rows.
