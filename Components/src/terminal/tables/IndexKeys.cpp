@@ -32,6 +32,12 @@ namespace {
     return text.size() <= kShortTextBytes ? ShortTextWord(text) + text.size() : Hash(0, text);
 }
 
+// TextWord of a text field's `text`: a short text's word from the value, which holds it whole when the
+// text lies in it.
+[[gnu::always_inline]] inline std::uint64_t FieldWord(const CVarType& field, std::string_view text) {
+    return text.size() <= kShortTextBytes ? field.GetShortTextWord() + text.size() : Hash(0, text);
+}
+
 [[gnu::always_inline]] inline std::uint64_t Sizes(std::string_view name, std::string_view board) {
     return name.size() | static_cast<std::uint64_t>(board.size()) << 32;
 }
@@ -106,9 +112,14 @@ namespace {
 
 [[gnu::always_inline]] inline std::int32_t CIndexKeys::FindPair(std::string_view name,
                                                                 std::string_view board) const {
+    return FindWords(name, board, TextWord(name), TextWord(board));
+}
+
+// FindPair with the texts' TextWords given.
+[[gnu::always_inline]] inline std::int32_t CIndexKeys::FindWords(std::string_view name, std::string_view board,
+                                                                 std::uint64_t nameWord,
+                                                                 std::uint64_t boardWord) const {
     if (m_slots.empty()) return -1;
-    const std::uint64_t nameWord = TextWord(name);
-    const std::uint64_t boardWord = TextWord(board);
     const std::uint64_t sizes = Sizes(name, board);
     // Equal words and lengths are the same texts when both are short.
     const bool exact = name.size() <= kShortTextBytes && board.size() <= kShortTextBytes;
@@ -166,7 +177,9 @@ std::int32_t CIndexKeys::Assign(const CRow& row, bool& isNew) {
         const std::string_view nameText = name->GetTextView();
         const std::string_view boardText = board->GetTextView();
         if (!nameText.empty() && !boardText.empty())
-            if (const std::int32_t known = FindPair(nameText, boardText); known != -1) {
+            if (const std::int32_t known = FindWords(nameText, boardText, FieldWord(*name, nameText),
+                                                     FieldWord(*board, boardText));
+                known != -1) {
                 isNew = false;
                 return known;
             }

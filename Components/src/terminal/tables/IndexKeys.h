@@ -48,6 +48,8 @@ private:
     bool ReadName(const CRow& row, bool acceptI4, SNamed& named, STextForms& forms) const;
     std::int32_t FindKnown(std::string_view name, std::string_view board) const;
     std::int32_t FindPair(std::string_view name, std::string_view board) const;
+    std::int32_t FindWords(std::string_view name, std::string_view board, std::uint64_t nameWord,
+                           std::uint64_t boardWord) const;
     void AddPair(std::string_view name, std::string_view board, std::int32_t key);
 
     std::int32_t m_nameColumn;

@@ -524,19 +524,21 @@ bool CTable::InsertIndexRow(const CRow& row, bool silent) {
         // only for a representation that reads it, and the change is merged under its key uncopied.
         const CSetFields set(row);
         m_changeValues.Make(row, set, *current);
-        const bool notify = !silent && !m_representations.empty();
+        if (silent || m_representations.empty()) {
+            // A feed's quotes, heard by no view: no old row or keyed copy is made.
+            m_rowSet->UpdateRow(*current, row, set, nullptr);
+            m_changeValues.Store(key);
+            if (silent) m_silentChanges = true;
+            return true;
+        }
         CRow old;
-        const bool takesOld =
-            notify && std::any_of(m_representations.begin(), m_representations.end(),
-                                  [](const CTableRepresentationBase* r) { return r->TakesOldRow(); });
+        const bool takesOld = std::any_of(m_representations.begin(), m_representations.end(),
+                                          [](const CTableRepresentationBase* r) { return r->TakesOldRow(); });
         m_rowSet->UpdateRow(*current, row, set, takesOld ? &old : nullptr);
         m_changeValues.Store(key);
-        if (silent) m_silentChanges = true;
-        if (notify) {
-            CRow keyed = row;
-            keyed.SetField(0, KeyValue(key));
-            NotifyRowChanged(*current, keyed, takesOld ? &old : nullptr);
-        }
+        CRow keyed = row;
+        keyed.SetField(0, KeyValue(key));
+        NotifyRowChanged(*current, keyed, takesOld ? &old : nullptr);
         return true;
     }
     CRow copy = row;

@@ -124,12 +124,14 @@ CServerValuation::SKeyedSnapshot::SKeyedSnapshot(SQuoteSnapshot& kept)
       boardSize(static_cast<std::uint32_t>(kept.market.size())) {}
 
 // In line in the row event, its one caller.
-[[gnu::always_inline]] inline bool CServerValuation::SKeyedSnapshot::IsOf(std::string_view codeText,
-                                                                          std::string_view boardText) const {
+[[gnu::always_inline]] inline bool CServerValuation::SKeyedSnapshot::IsOf(const CVarType& codeField,
+                                                                          const CVarType& boardField) const {
+    const std::string_view codeText = codeField.GetTextView();
+    const std::string_view boardText = boardField.GetTextView();
     if (!snapshot || codeText.size() != codeSize || boardText.size() != boardSize) return false;
     if (codeSize > kShortTextBytes || boardSize > kShortTextBytes)
         return snapshot->code == codeText && snapshot->market == boardText;
-    return ShortTextWord(codeText) == code && ShortTextWord(boardText) == board;
+    return codeField.GetShortTextWord() == code && boardField.GetShortTextWord() == board;
 }
 
 const CServerValuation::SQuotePlan& CServerValuation::QuotePlanFor(const QvDb2::CTable& table) {
@@ -369,7 +371,7 @@ void CServerValuation::OnQuoteRow(const QvDb2::CTable& table, const QvDb2::CRow&
         const std::int32_t hint = index ? index->GetLastIndexKey() : -1;
         if (hint >= 0 && static_cast<std::size_t>(hint) < columns.byRowKey.size())
             if (const SKeyedSnapshot& keyed = columns.byRowKey[static_cast<std::size_t>(hint)];
-                keyed.IsOf(codeField.GetTextView(), boardField.GetTextView())) {
+                keyed.IsOf(codeField, boardField)) {
                 keyed.snapshot->fresh = 0;
                 return;
             }

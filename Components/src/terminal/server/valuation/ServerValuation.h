@@ -267,7 +267,8 @@ private:
     struct SKeyedSnapshot {
         SKeyedSnapshot() = default;
         explicit SKeyedSnapshot(SQuoteSnapshot& kept);
-        bool IsOf(std::string_view codeText, std::string_view boardText) const;
+        // The texts' fields: a text kept in its value is its word already.
+        bool IsOf(const CVarType& codeField, const CVarType& boardField) const;
         SQuoteSnapshot* snapshot = nullptr;
         std::uint64_t code = 0;
         std::uint64_t board = 0;

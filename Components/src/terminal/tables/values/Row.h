@@ -44,10 +44,10 @@ public:
     // Every field empty again, as in a new row: a row kept for the next decode empties what the last
     // one wrote.
     void Empty() {
-        // Destroyed and made again, an inline text too, without a move's look at both values.
+        // Destroyed and made again, an inline text too, without a move's look at both values; an empty
+        // field is made again as well, which costs less than the look at it.
         ForEachWritten(m_count, m_written, [&](unsigned i) {
             CVarType& field = m_fields[i];
-            if (field.IsEmpty()) return;
             field.~CVarType();
             new (&field) CVarType();
         });
@@ -81,7 +81,8 @@ public:
     // For many writes by position at once: the fields, unchecked and unmarked. The writer keeps below
     // GetFieldCount() and marks what it wrote with MarkFieldsWritten, by the bits FieldBit gives.
     CVarType* FieldsToWrite() { return m_fields; }
-    static std::uint64_t FieldBit(unsigned index) { return WrittenMask{1} << std::min(index, kWide); }
+    // By value: std::min's reference put the index in memory at every set field.
+    static std::uint64_t FieldBit(unsigned index) { return WrittenMask{1} << (index < kWide ? index : kWide); }
     // FieldBit's bit of every field from the 63rd on: the others' bits are their own.
     static constexpr std::uint64_t kWideFieldBit = std::uint64_t{1} << 63;
     // The fields for reads by position, unchecked: below GetFieldCount() only.

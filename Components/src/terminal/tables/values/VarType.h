@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/kernel/Types.h"
+#include "terminal/foundation/TextHash.h"
 
 class CVarType {
 public:
@@ -148,6 +149,12 @@ public:
     }
     // A text's own characters, for a value known to be a text (GetType() is VT_BSTR).
     std::string_view GetTextView() const { return std::string_view(Text(), m_length); }
+    // ShortTextWord of a text of up to kShortTextBytes characters (GetType() is VT_BSTR): a text kept in
+    // the value is its word already, its characters followed by zeroes.
+    [[gnu::always_inline]] std::uint64_t GetShortTextWord() const {
+        static_assert(kInlineRoom < kShortTextBytes);
+        return m_owned == kInline ? m_ui8 : ShortTextWord(m_text, m_length);
+    }
     // Numbers for display: 1 the value times 100 with two decimals, 2 plain, any other mode grouped by
     // thousands with ",".
     const char* FormatNumber(int mode) const;

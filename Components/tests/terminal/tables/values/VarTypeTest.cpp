@@ -29,6 +29,13 @@ CVarType Date(double d) {
 
 std::string Str(const CVarType& v) { return v.GetString(); }
 
+// A text of up to eight bytes as a word: its bytes, zeroes after them.
+std::uint64_t PaddedWord(const char* text) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text, std::strlen(text));
+    return word;
+}
+
 TEST(VarTypeConstruction, TypedConstructorsMakeTheirTags) {
     EXPECT_EQ(CVarType().GetType(), VT_EMPTY);
     EXPECT_EQ(CVarType(5).GetType(), VT_I4);
@@ -105,6 +112,8 @@ TEST(VarTypeConstruction, ShortTextsTravelWithTheirValue) {
                            {Text("12345678"), "12345678"},
                            {Text("a long text held outside"), "a long text held outside"},
                            {referred, "ref"},
+                           {Text("ab"), "ab"},
+                           {Text("x"), "x"},
                            {CVarType(""), ""}};
     for (const SCase& from : cases) {
         for (const SCase& over : cases) {
@@ -121,6 +130,13 @@ TEST(VarTypeConstruction, ShortTextsTravelWithTheirValue) {
             CVarType source = from.from;
             moved = std::move(source);
             EXPECT_STREQ(moved.GetString(), from.text);
+            // The index keys and quote snapshots take a short text's word from the value: no byte of
+            // the text it replaced may stay behind the new one.
+            if (std::strlen(from.text) <= kShortTextBytes) {
+                EXPECT_EQ(copied.GetShortTextWord(), PaddedWord(from.text));
+                EXPECT_EQ(moved.GetShortTextWord(), PaddedWord(from.text));
+                EXPECT_EQ(ShortTextWord(from.text), PaddedWord(from.text));
+            }
             std::vector<CVarType> grown{moved};
             for (int i = 0; i < 20; ++i) grown.push_back(over.from);
             EXPECT_STREQ(grown.front().GetString(), from.text);
