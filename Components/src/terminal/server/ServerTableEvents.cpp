@@ -8,6 +8,7 @@
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
 #include "terminal/server/ServerHost.h"
+#include "terminal/server/valuation/QuoteRowEvent.h"
 #include "terminal/server/valuation/ServerValuation.h"
 #include "terminal/tables/Table.h"
 
@@ -65,6 +66,18 @@ void CServerController::RunStage(const char* event, const char* stage, const QvD
 
 // ---- the four events ----
 
+// In line in the two events: a storm's quotes pass through it and on.
+[[gnu::always_inline]] inline void CServerController::OnRowStored(const char* event, QvDb2::CTable& table,
+                                                                  const QvDb2::CRow& newRow,
+                                                                  const QvDb2::CRow& oldRow, int change) {
+    m_valuation->OnQuoteRow(table, newRow);
+    // A storm's rows are of tables without a handler, a consumer, an export or an editor waiting:
+    // those stages are passed over, each asked in a few instructions, without entering them.
+    const bool handled = HandlerOf(table) != ETableHandler::None;
+    if (handled || !IsQuiet(table) || m_rowAnswer.IsPending() || m_exportDB)
+        RunStages(event, table, newRow, oldRow, change, handled);
+}
+
 void CServerController::OnRowAdded(QvDb2::CTable& table, const QvDb2::CRow& row) {
     OnRowStored("OnRowAdded", table, row, row, kRowAdded);
 }
@@ -74,21 +87,10 @@ void CServerController::OnRowChanged(QvDb2::CTable& table, const QvDb2::CRow& ne
     OnRowStored("OnRowChanged", table, newRow, oldRow, kRowChanged);
 }
 
-void CServerController::OnRowStored(const char* event, QvDb2::CTable& table, const QvDb2::CRow& newRow,
-                                    const QvDb2::CRow& oldRow, int change) {
-    m_valuation->OnQuoteRow(table, newRow);
-    // A storm's rows are of tables without a handler, a consumer, an export or an editor waiting:
-    // those stages are passed over, each asked in a few instructions, without entering them.
-    const bool handled = HandlerOf(table) != ETableHandler::None;
-    if (handled || !IsQuiet(table) || m_rowAnswer.IsPending() || m_exportDB)
-        RunStages(event, table, newRow, oldRow, change, handled);
-}
-
 void CServerController::RunStages(const char* event, QvDb2::CTable& table, const QvDb2::CRow& newRow,
                                   const QvDb2::CRow& oldRow, int change, bool handled) {
     const bool added = change == kRowAdded;
-    if (handled)
-        RunStage(event, "handler", table, [&] { ProcessRowChange(table, newRow, oldRow, change); });
+    if (handled) RunStage(event, "handler", table, [&] { ProcessRowChange(table, newRow, oldRow, change); });
     RunStage(event, "consumers", table, [&] { DoUpdate(table, newRow, oldRow, !added); });
     if (m_rowAnswer.IsPending())
         RunStage(event, "answer", table, [&] { TakeRowAnswer(table, newRow, added); });

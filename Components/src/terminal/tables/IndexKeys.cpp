@@ -116,7 +116,8 @@ namespace {
 }
 
 // FindPair with the texts' TextWords given.
-[[gnu::always_inline]] inline std::int32_t CIndexKeys::FindWords(std::string_view name, std::string_view board,
+[[gnu::always_inline]] inline std::int32_t CIndexKeys::FindWords(std::string_view name,
+                                                                 std::string_view board,
                                                                  std::uint64_t nameWord,
                                                                  std::uint64_t boardWord) const {
     if (m_slots.empty()) return -1;
@@ -177,8 +178,8 @@ std::int32_t CIndexKeys::Assign(const CRow& row, bool& isNew) {
         const std::string_view nameText = name->GetTextView();
         const std::string_view boardText = board->GetTextView();
         if (!nameText.empty() && !boardText.empty())
-            if (const std::int32_t known = FindWords(nameText, boardText, FieldWord(*name, nameText),
-                                                     FieldWord(*board, boardText));
+            if (const std::int32_t known =
+                    FindWords(nameText, boardText, FieldWord(*name, nameText), FieldWord(*board, boardText));
                 known != -1) {
                 isNew = false;
                 return known;

@@ -138,6 +138,11 @@ public:
     // The stored row with the key; throws when there is none. A row of a disk-stored table stays
     // valid until that row changes or kWorkingRows other rows of the table have been read.
     const CRow& getConstRowRef(const CVarType& key);
+    // The stored row with the key of a table whose rows are in memory, without an exception for its
+    // absence; null for an absent key, and for a disk-stored table, whose rows getConstRowRef reads.
+    const CRow* FindKeptRow(std::int64_t key) const {
+        return m_diskStored || !m_rowSet ? nullptr : m_rowSet->FindRow(key);
+    }
     // The stored row of a table that keeps its rows in memory, for fields computed from it and
     // written in place: no row event and no notice to the representations (the writer refreshes
     // them). Null for a disk-stored or index table, one that guards final order states, or an

@@ -1,6 +1,7 @@
 // Quote snapshots: the quote record of an instrument copied out of its market's quotes table, by a field
 // mask, whole, in the classic set, or through the process-wide cache; and the CURRENCY rates.
 
+#include <algorithm>
 #include <bit>
 #include <map>
 #include <tuple>
@@ -114,6 +115,14 @@ void ClearColumn(const SQuoteColumn& column, SQuoteInfo& quote) {
         (quote.*column.text).clear();
 }
 
+// Whether the field is the text, a short one by its word without a call.
+[[gnu::always_inline]] inline bool IsText(const CVarType& field, const std::string& text) {
+    if (field.GetType() != VT_BSTR) return text == field.GetStringView();
+    const std::string_view own = field.GetTextView();
+    if (own.size() != text.size()) return false;
+    return own.size() <= kShortTextBytes ? field.GetShortTextWord() == ShortTextWord(text) : own == text;
+}
+
 }  // namespace
 
 CServerValuation::SKeyedSnapshot::SKeyedSnapshot(SQuoteSnapshot& kept)
@@ -123,37 +132,35 @@ CServerValuation::SKeyedSnapshot::SKeyedSnapshot(SQuoteSnapshot& kept)
       codeSize(static_cast<std::uint32_t>(kept.code.size())),
       boardSize(static_cast<std::uint32_t>(kept.market.size())) {}
 
-// In line in the row event, its one caller.
-[[gnu::always_inline]] inline bool CServerValuation::SKeyedSnapshot::IsOf(const CVarType& codeField,
-                                                                          const CVarType& boardField) const {
-    const std::string_view codeText = codeField.GetTextView();
-    const std::string_view boardText = boardField.GetTextView();
-    if (!snapshot || codeText.size() != codeSize || boardText.size() != boardSize) return false;
-    if (codeSize > kShortTextBytes || boardSize > kShortTextBytes)
-        return snapshot->code == codeText && snapshot->market == boardText;
-    return codeField.GetShortTextWord() == code && boardField.GetShortTextWord() == board;
+// The stamp is never given twice: another table at the same address has another.
+[[gnu::always_inline]] inline bool CServerValuation::SQuotePlan::IsOf(const QvDb2::CTable& of) const {
+    return table == &of && columnsStamp == of.GetColumnsStamp();
 }
 
-const CServerValuation::SQuotePlan& CServerValuation::QuotePlanFor(const QvDb2::CTable& table) {
-    // The stamp is never given twice: another table at the same address has another.
-    const auto current = [&](const SQuotePlan& plan) {
-        return plan.table == &table && plan.columnsStamp == table.GetColumnsStamp();
-    };
-    if (m_lastQuotePlan && current(m_lastQuotePlan->second)) return m_lastQuotePlan->second;
+inline const CServerValuation::SQuotePlan& CServerValuation::QuotePlanFor(const QvDb2::CTable& table) {
+    if (m_lastQuotePlan && m_lastQuotePlan->second.IsOf(table)) return m_lastQuotePlan->second;
+    return LookUpQuotePlan(table);
+}
+
+const CServerValuation::SQuotePlan& CServerValuation::LookUpQuotePlan(const QvDb2::CTable& table) {
     const auto found = m_quotePlans.try_emplace(table.GetName()).first;
     m_lastQuotePlan = &*found;
     SQuotePlan& plan = found->second;
-    if (current(plan)) return plan;
+    if (plan.IsOf(table)) return plan;
+    plan = SQuotePlan();
     plan.table = &table;
     plan.columnsStamp = table.GetColumnsStamp();
     plan.indexes.assign(kQuoteFieldCount, -1);
-    plan.present = 0;
     for (int i = 0; i < kQuoteFieldCount; ++i) {
         const SQuoteColumn& column = kQuoteColumns[i];
         int index = table.GetColumnIndex(column.acronym, -1);
         if (index < 0 && column.fallback) index = table.GetColumnIndex(column.fallback, -1);
         plan.indexes[static_cast<std::size_t>(i)] = index;
-        if (index >= 0) plan.present |= 1u << i;
+        if (index < 0) continue;
+        plan.present |= 1u << i;
+        if (column.real) plan.reals |= 1u << i;
+        if (column.whole) plan.wholes |= 1u << i;
+        plan.width = std::max(plan.width, static_cast<unsigned>(index) + 1);
     }
     return plan;
 }
@@ -180,7 +187,25 @@ bool CServerValuation::ReadQuote(const std::string& tableName, const std::string
 void CServerValuation::ReadQuoteRow(const QvDb2::CTable& table, const QvDb2::CRow& row, std::uint32_t fields,
                                     SQuoteInfo& quote) {
     const SQuotePlan& plan = QuotePlanFor(table);
-    for (std::uint32_t read = fields & plan.present; read != 0; read &= read - 1) {
+    std::uint32_t rest = fields & plan.present;
+    // The numbers by their kind, which the plan knows, in a row that has every column of the plan; an
+    // empty field, which most of a quote's are, reads 0 without a call.
+    if (row.GetFieldCount() >= plan.width) {
+        const CVarType* const values = row.FieldsToRead();
+        const int* const indexes = plan.indexes.data();
+        for (std::uint32_t read = rest & plan.reals; read != 0; read &= read - 1) {
+            const int field = std::countr_zero(read);
+            const CVarType& value = values[indexes[field]];
+            quote.*kQuoteColumns[field].real = value.HasValue() ? value.GetDouble() : 0;
+        }
+        for (std::uint32_t read = rest & plan.wholes; read != 0; read &= read - 1) {
+            const int field = std::countr_zero(read);
+            const CVarType& value = values[indexes[field]];
+            quote.*kQuoteColumns[field].whole = value.HasValue() ? value.GetLong() : 0;
+        }
+        rest &= ~(plan.reals | plan.wholes);
+    }
+    for (std::uint32_t read = rest; read != 0; read &= read - 1) {
         const int field = std::countr_zero(read);
         ReadColumn(kQuoteColumns[field], plan.indexes[static_cast<std::size_t>(field)], row, quote);
     }
@@ -247,13 +272,16 @@ bool CServerValuation::ReadSnapshot(SQuoteSnapshot& snapshot, const std::string&
     QvDb2::CTable* table = columns.rows;
     if (!table) return false;
     try {
-        const QvDb2::CRow& row = table->getConstRowRef(CVarType(static_cast<int>(snapshot.rowKey)));
+        // A row kept in memory without the key's value made and looked up.
+        const QvDb2::CRow* const kept = table->FindKeptRow(snapshot.rowKey);
+        const QvDb2::CRow& row =
+            kept ? *kept : table->getConstRowRef(CVarType(static_cast<int>(snapshot.rowKey)));
         const unsigned count = row.GetFieldCount();
         // The key must still be the instrument's on the market, or the look-up finds its row anew.
         if (columns.secCode < 0 || columns.board < 0 || static_cast<unsigned>(columns.secCode) >= count ||
             static_cast<unsigned>(columns.board) >= count ||
-            secCode != row.GetField(static_cast<unsigned>(columns.secCode)).GetStringView() ||
-            snapshot.market != row.GetField(static_cast<unsigned>(columns.board)).GetStringView())
+            !IsText(row.GetField(static_cast<unsigned>(columns.secCode)), secCode) ||
+            !IsText(row.GetField(static_cast<unsigned>(columns.board)), snapshot.market))
             return false;
         ReadQuoteRow(*table, row, fields, snapshot.quote);
     } catch (...) {
@@ -346,37 +374,6 @@ bool CServerValuation::GetCachedFullQuote(const std::string& marketCode, const s
     const SQuoteInfo* cached = FindCachedFullQuote(marketCode, secCode);
     quote = cached ? *cached : SQuoteInfo();
     return cached != nullptr;
-}
-
-void CServerValuation::OnQuoteRow(const QvDb2::CTable& table, const QvDb2::CRow& row) {
-    if (m_snapshotTables.empty()) return;
-    // No other table is given the table's columns stamp: a table that stands where the last one stood
-    // is found anew. The table's snapshot columns are looked up once per table, not per row.
-    if (&table != m_lastEventTable || table.GetColumnsStamp() != m_lastEventColumnsStamp) [[unlikely]]
-        ChooseEventColumns(table);
-    if (!m_lastEventColumns) return;
-    const SSnapshotTable& columns = *m_lastEventColumns;
-    const unsigned count = row.GetFieldCount();
-    if (columns.secCode < 0 || columns.board < 0 || static_cast<unsigned>(columns.secCode) >= count ||
-        static_cast<unsigned>(columns.board) >= count) {
-        ++m_quoteGeneration;
-        return;
-    }
-    const CVarType& codeField = row.GetField(static_cast<unsigned>(columns.secCode));
-    const CVarType& boardField = row.GetField(static_cast<unsigned>(columns.board));
-    // The index table has most likely just stored the row: the snapshot under its key, when it is of
-    // this code and board, is the one the look-up by code and board finds.
-    if (codeField.GetType() == VT_BSTR && boardField.GetType() == VT_BSTR) {
-        const QvDb2::CTable* index = table.IsIndexTable() ? &table : table.GetLinkedTable();
-        const std::int32_t hint = index ? index->GetLastIndexKey() : -1;
-        if (hint >= 0 && static_cast<std::size_t>(hint) < columns.byRowKey.size())
-            if (const SKeyedSnapshot& keyed = columns.byRowKey[static_cast<std::size_t>(hint)];
-                keyed.IsOf(codeField, boardField)) {
-                keyed.snapshot->fresh = 0;
-                return;
-            }
-    }
-    MarkSnapshotStale(codeField, boardField);
 }
 
 void CServerValuation::ChooseEventColumns(const QvDb2::CTable& table) {

@@ -87,8 +87,9 @@ public:
     // row as it is now: a storm changes the row of every look-up, and most readers need few fields.
     const SQuoteInfo* FindCachedQuote(const std::string& marketCode, const std::string& secCode, DWORD mask);
     // A row event of any table: a row of a quotes table whose snapshot is kept puts that snapshot out
-    // of date (a cleared quotes table empties the cache); the next look-up reads the row again.
-    void OnQuoteRow(const QvDb2::CTable& table, const QvDb2::CRow& row);
+    // of date (a cleared quotes table empties the cache); the next look-up reads the row again. In line,
+    // from QuoteRowEvent.h.
+    inline void OnQuoteRow(const QvDb2::CTable& table, const QvDb2::CRow& row);
     void OnQuotesCleared(const QvDb2::CTable& table);
 
     // ---- currency rates (the CURRENCY table) ----
@@ -327,8 +328,16 @@ private:
         std::uint64_t columnsStamp = 0;
         std::vector<int> indexes;
         std::uint32_t present = 0;  // the fields the table has a column for
+        // Of those, the numbers and the whole numbers, which a row of `width` fields or more has all
+        // of: a pass reads them for every instrument.
+        std::uint32_t reals = 0;
+        std::uint32_t wholes = 0;
+        unsigned width = 0;
+        bool IsOf(const QvDb2::CTable& of) const;
     };
-    const SQuotePlan& QuotePlanFor(const QvDb2::CTable& table);
+    // The last table's plan in line, another's looked up.
+    [[gnu::always_inline]] const SQuotePlan& QuotePlanFor(const QvDb2::CTable& table);
+    [[gnu::noinline]] const SQuotePlan& LookUpQuotePlan(const QvDb2::CTable& table);
 
     CServerController& m_owner;
     const QvModel::CModel* m_model = nullptr;

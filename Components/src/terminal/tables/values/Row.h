@@ -82,7 +82,9 @@ public:
     // GetFieldCount() and marks what it wrote with MarkFieldsWritten, by the bits FieldBit gives.
     CVarType* FieldsToWrite() { return m_fields; }
     // By value: std::min's reference put the index in memory at every set field.
-    static std::uint64_t FieldBit(unsigned index) { return WrittenMask{1} << (index < kWide ? index : kWide); }
+    static std::uint64_t FieldBit(unsigned index) {
+        return WrittenMask{1} << (index < kWide ? index : kWide);
+    }
     // FieldBit's bit of every field from the 63rd on: the others' bits are their own.
     static constexpr std::uint64_t kWideFieldBit = std::uint64_t{1} << 63;
     // The fields for reads by position, unchecked: below GetFieldCount() only.

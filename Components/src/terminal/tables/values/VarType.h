@@ -148,7 +148,7 @@ public:
         return m_type == VT_BSTR ? std::string_view(Text(), m_length) : std::string_view(FormatText());
     }
     // A text's own characters, for a value known to be a text (GetType() is VT_BSTR).
-    std::string_view GetTextView() const { return std::string_view(Text(), m_length); }
+    [[gnu::always_inline]] std::string_view GetTextView() const { return std::string_view(Text(), m_length); }
     // ShortTextWord of a text of up to kShortTextBytes characters (GetType() is VT_BSTR): a text kept in
     // the value is its word already, its characters followed by zeroes.
     [[gnu::always_inline]] std::uint64_t GetShortTextWord() const {
