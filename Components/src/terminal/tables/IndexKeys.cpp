@@ -35,7 +35,7 @@ namespace {
 // TextWord of a text field's `text`: a short text's word from the value, which holds it whole when the
 // text lies in it.
 [[gnu::always_inline]] inline std::uint64_t FieldWord(const CVarType& field, std::string_view text) {
-    return text.size() <= kShortTextBytes ? field.GetShortTextWord() + text.size() : Hash(0, text);
+    return text.size() <= kShortTextBytes ? field.GetShortTextWord() + text.size() : TextWord(text);
 }
 
 [[gnu::always_inline]] inline std::uint64_t Sizes(std::string_view name, std::string_view board) {

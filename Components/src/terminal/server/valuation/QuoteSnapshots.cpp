@@ -85,6 +85,15 @@ constexpr std::uint32_t kMaskFields[] = {
 };
 
 constexpr std::uint32_t kAllFields = (1u << kQuoteFieldCount) - 1;
+// The fields of each number kind, which the rows' reads take apart from the texts.
+constexpr std::uint32_t FieldsOfKind(bool real) {
+    std::uint32_t fields = 0;
+    for (int i = 0; i < kQuoteFieldCount; ++i)
+        if (real ? kQuoteColumns[i].real != nullptr : kQuoteColumns[i].whole != nullptr) fields |= 1u << i;
+    return fields;
+}
+constexpr std::uint32_t kRealFields = FieldsOfKind(true);
+constexpr std::uint32_t kWholeFields = FieldsOfKind(false);
 constexpr std::uint32_t kFullFields = kAllFields & ~QuoteFields({18, 27, 28});
 constexpr std::uint32_t kClassicFields =
     QuoteFields({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 20, 24, 25, 26});
@@ -158,8 +167,6 @@ const CServerValuation::SQuotePlan& CServerValuation::LookUpQuotePlan(const QvDb
         plan.indexes[static_cast<std::size_t>(i)] = index;
         if (index < 0) continue;
         plan.present |= 1u << i;
-        if (column.real) plan.reals |= 1u << i;
-        if (column.whole) plan.wholes |= 1u << i;
         plan.width = std::max(plan.width, static_cast<unsigned>(index) + 1);
     }
     return plan;
@@ -188,22 +195,22 @@ void CServerValuation::ReadQuoteRow(const QvDb2::CTable& table, const QvDb2::CRo
                                     SQuoteInfo& quote) {
     const SQuotePlan& plan = QuotePlanFor(table);
     std::uint32_t rest = fields & plan.present;
-    // The numbers by their kind, which the plan knows, in a row that has every column of the plan; an
-    // empty field, which most of a quote's are, reads 0 without a call.
+    // The numbers by their kind in a row that has every column of the plan; an empty field, which most
+    // of a quote's are, reads 0 without a call.
     if (row.GetFieldCount() >= plan.width) {
         const CVarType* const values = row.FieldsToRead();
         const int* const indexes = plan.indexes.data();
-        for (std::uint32_t read = rest & plan.reals; read != 0; read &= read - 1) {
+        for (std::uint32_t read = rest & kRealFields; read != 0; read &= read - 1) {
             const int field = std::countr_zero(read);
             const CVarType& value = values[indexes[field]];
             quote.*kQuoteColumns[field].real = value.HasValue() ? value.GetDouble() : 0;
         }
-        for (std::uint32_t read = rest & plan.wholes; read != 0; read &= read - 1) {
+        for (std::uint32_t read = rest & kWholeFields; read != 0; read &= read - 1) {
             const int field = std::countr_zero(read);
             const CVarType& value = values[indexes[field]];
             quote.*kQuoteColumns[field].whole = value.HasValue() ? value.GetLong() : 0;
         }
-        rest &= ~(plan.reals | plan.wholes);
+        rest &= ~(kRealFields | kWholeFields);
     }
     for (std::uint32_t read = rest; read != 0; read &= read - 1) {
         const int field = std::countr_zero(read);

@@ -328,11 +328,7 @@ private:
         std::uint64_t columnsStamp = 0;
         std::vector<int> indexes;
         std::uint32_t present = 0;  // the fields the table has a column for
-        // Of those, the numbers and the whole numbers, which a row of `width` fields or more has all
-        // of: a pass reads them for every instrument.
-        std::uint32_t reals = 0;
-        std::uint32_t wholes = 0;
-        unsigned width = 0;
+        unsigned width = 0;         // a row of this many fields or more has every column of them
         bool IsOf(const QvDb2::CTable& of) const;
     };
     // The last table's plan in line, another's looked up.
