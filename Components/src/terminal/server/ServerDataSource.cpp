@@ -104,6 +104,10 @@ bool CComputedFieldsWriter::StoreInPlace(QvDb2::CRow& stored, const SComputedRow
             written |= slots & (0u - slots);
     for (unsigned slots = row.set & unknown; slots != 0; slots &= slots - 1)
         if (StoreUnknown(fields[columns[std::countr_zero(slots)]])) written |= slots & (0u - slots);
+    return FinishInPlace(stored, written);
+}
+
+bool CComputedFieldsWriter::FinishInPlace(QvDb2::CRow& stored, unsigned written) {
     if (written == 0) return false;
     const std::uint64_t marks = written == m_marksOf ? m_marks : MarksOf(written);
     if (!m_table.AreWrittenInPlace(marks)) [[unlikely]]

@@ -70,6 +70,14 @@ public:
     // holds its value already is left, and a row none of whose fields changed is not exported; false
     // then.
     bool StoreInPlace(QvDb2::CRow& stored, const SComputedRow& row);
+    // The same value by value, for a row whose values cannot fail part-way and so go in as each is
+    // made: the number into the slot's field of `fields` (FieldsToWrite() of such a row), and the
+    // slot's bit when that field changed, else 0. FinishInPlace then takes the bits of the row.
+    [[gnu::always_inline]] unsigned PutReal(CVarType* fields, unsigned slot, double value) const {
+        return fields[m_columns.columns[slot]].StoreReal(value) ? 1u << slot : 0;
+    }
+    // The marks and the export of `stored` for its slots `written`; false for none.
+    bool FinishInPlace(QvDb2::CRow& stored, unsigned written);
     // As a change of the key's row, where RowInPlace gave none. A column beyond the stored row stores
     // nothing.
     bool StoreChange(std::int64_t key, const SComputedRow& row);

@@ -366,6 +366,54 @@ TEST_F(RubPortfolioTQ, APassWritesOverTheFiguresOfTheLastPassInTheirOwnFields) {
     }
 }
 
+// A row of a quoted instrument, valued by plain factors, stores each figure into its field as it is
+// made: it is exported when a figure differs from its field, and only then.
+TEST_F(RubPortfolioTQ, AQuotedRowIsExportedWhenAFigureDiffersFromItsField) {
+    Tq(1, "SBER", 2,
+       {{"I_OPEN_PORTFOLIO", CVarType(1.0)},
+        {"I_CURRENT_PORTFOLIO", CVarType(2.0)},
+        {"I_TOTAL", CVarType(4.0)},
+        {"I_TOTAL_WITH_REPO", CVarType(5.0)},
+        {"I_CURRENT_PORTFOLIO_0", CVarType(6.0)},
+        {"I_CURRENT_PORTFOLIO_1", CVarType(7.0)}});
+    QvDb2::CTable& table = bench.Table("PORTFOLIO_TQ");
+    const auto quote = [&](double last) {
+        bench.Quote(
+            "QUOTES_TQBR",
+            {{"I_NAME", CVarType("SBER")}, {"TRADEBOARD", CVarType("TQBR")}, {"I_LAST", CVarType(last)}});
+    };
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        const char* columns;
+        bool exported;
+    } cases[] = {
+        // opened at the previous close, the rest at the last price, the planned position the total;
+        // the income is against the stored opening value, which the pass after has
+        {"the first pass", [] {}, "249.99 501.1 1002.2 1002.2 1252.75 3249.87 1002.2", true},
+        {"the pass after", [] {}, "249.99 501.1 1002.2 1002.2 1252.75 3249.87 752.21", true},
+        {"a pass with nothing changed", [] {}, "249.99 501.1 1002.2 1002.2 1252.75 3249.87 752.21", false},
+        {"the last price moved", [&] { quote(251); }, "249.99 502 1004 1004 1255 3249.87 754.01", true},
+        {"the same price again", [&] { quote(251); }, "249.99 502 1004 1004 1255 3249.87 754.01", false},
+        {"a figure overwritten without event",
+         [&] {
+             const QvDb2::CRow change =
+                 server_test::MakeRow(table, 1, {{"I_TOTAL_WITH_REPO_RUB", CVarType(1.0)}});
+             bench.controller->GetDataSource()->StoreUpdatedRow(table, change, true, false);
+         },
+         "249.99 502 1004 1004 1255 3249.87 754.01", true},
+    };
+    for (const auto& c : cases) {
+        c.make();
+        bench.rows.clear();
+        Value("TQBR", "PORTFOLIO_TQ", {1});
+        EXPECT_EQ(TqColumns(1), c.columns) << c.change;
+        EXPECT_EQ(bench.rows,
+                  c.exported ? server_test::Journal{"changed PORTFOLIO_TQ 1"} : server_test::Journal{})
+            << c.change;
+    }
+}
+
 // A stored row that ends before the columns its valuation reads fails alone, is logged and keeps what
 // it held; the rows around it, of the same instrument, are valued.
 TEST_F(RubPortfolioTQ, ARowEndingBeforeItsPositionsFailsAloneAndIsLogged) {

@@ -107,16 +107,8 @@ struct SRowValues {
     unsigned unknown = 0;                                 // of those, the ones with none known
 };
 
-// The row's values stored, each field left where it holds its value already; false when none differed.
-// What the pass reads again of the row is kept with the position.
-[[gnu::always_inline]] inline bool StorePosition(CComputedFieldsWriter& writer,
-                                                 valuation::SPosition& position, const SRowValues& row) {
-    const SComputedRow computed{row.values.data(), row.set, row.unknown};
-    if (!position.row) {
-        position.stale = true;
-        return writer.StoreChange(position.key, computed);
-    }
-    const bool stored = writer.StoreInPlace(*position.row, computed);
+// What the pass reads again of the row, kept with the position from the values stored into it.
+[[gnu::always_inline]] inline void KeepStored(valuation::SPosition& position, const SRowValues& row) {
     const auto number = [&](unsigned slot) {
         return row.unknown & (1u << slot) ? valuation::Unknown().GetDouble() : row.values[slot];
     };
@@ -128,6 +120,18 @@ struct SRowValues {
         position.totalNull = row.unknown & (1u << valuation::kTotalRubles);
         position.totalRubles = number(valuation::kTotalRubles);
     }
+}
+
+// The row's values stored, each field left where it holds its value already; false when none differed.
+[[gnu::always_inline]] inline bool StorePosition(CComputedFieldsWriter& writer,
+                                                 valuation::SPosition& position, const SRowValues& row) {
+    const SComputedRow computed{row.values.data(), row.set, row.unknown};
+    if (!position.row) {
+        position.stale = true;
+        return writer.StoreChange(position.key, computed);
+    }
+    const bool stored = writer.StoreInPlace(*position.row, computed);
+    KeepStored(position, row);
     return stored;
 }
 
@@ -539,13 +543,15 @@ void CCalcRubPortfolioTQ::Calculate(QvDb2::CTable& table, const std::vector<std:
 
     static_assert(valuation::kWrittenCount <= SComputedColumns::kSlots);
     CComputedFieldsWriter writer(*dataSource, table, plan.computed);
+    // The row's lambdas are in line from the start: inlined late, they kept the locals they capture in
+    // memory, each use a load through the closure.
     ForEachRow(m_owner, table, positions, [&](SPosition& position) {
         // The amount in rubles, rounded to kopecks; the positions of a row often repeat (the total with
         // and without repo), and so their values.
         std::uint64_t roundedAmount = 0;
         double roundedRubles = 0;
         bool rounded = false;
-        const auto round = [&](double amount) {
+        const auto round = [&] [[gnu::always_inline]] (double amount) {
             if (!rounded || std::bit_cast<std::uint64_t>(amount) != roundedAmount) {
                 roundedAmount = std::bit_cast<std::uint64_t>(amount);
                 roundedRubles = Round2(amount);
@@ -560,104 +566,152 @@ void CCalcRubPortfolioTQ::Calculate(QvDb2::CTable& table, const std::vector<std:
         SRowValues written;
         // The masks kept in registers until the row is done.
         unsigned set = 0, unknown = 0;
-        const auto put = [&](unsigned slot, double value, bool known = true) {
+        const auto put = [&] [[gnu::always_inline]] (unsigned slot, double value, bool known = true) {
             const unsigned bit = 1u << slot;
             written.values[slot] = value;
             set |= bit;
             unknown = known ? unknown & ~bit : unknown | bit;
         };
+        // A row valued in place by plain factors, which nothing fails part-way, has each value stored
+        // into its field as it is made instead: `changed` gets the slots whose fields changed.
+        CVarType* inPlace = nullptr;
+        unsigned changed = 0;
+        const auto putInPlace = [&] [[gnu::always_inline]] (unsigned slot, double value) {
+            written.values[slot] = value;
+            set |= 1u << slot;
+            changed |= writer.PutReal(inPlace, slot, value);
+        };
         // The total in rubles the income is taken from: none known, or its value.
         bool totalKnown = true;
         double totalRubles = 0;
-        const auto takeStoredTotal = [&] {
+        const auto takeStoredTotal = [&] [[gnu::always_inline]] {
             totalKnown = !p.totalNull;
             totalRubles = p.totalRubles;
         };
-
-        if (p.kind == kRubPositionRow) {
-            SInstrument& instrument = kept.instruments[p.instrument];
-            if (instrument.pass != m_pass) lookUp(instrument);
-            if (opensBoth && position.openingsSeen != openings.GetVersion()) {
-                position.needsOpening = openings.Needs(p.key, p.openRubles, p.openPosition);
-                position.openingsSeen = openings.GetVersion();
+        // The income and the row's store, after its values.
+        const auto finish = [&] [[gnu::always_inline]] (auto direct) {
+            if constexpr (decltype(direct)::value) {
+                if (incomeFromTotal) putInPlace(kIncome, Round2(totalRubles - p.openRubles));
+                written.set = set;
+                const bool stored = writer.FinishInPlace(*position.row, changed);
+                KeepStored(position, written);
+                return stored;
+            } else {
+                if (incomeFromTotal)
+                    put(kIncome, totalKnown ? Round2(totalRubles - p.openRubles) : 0, totalKnown);
+                written.set = set;
+                written.unknown = unknown;
+                return StorePosition(writer, position, written);
             }
-            const bool needsOpening = opensBoth && p.needsOpening;
-            // Made twice: `plain` (std::true_type) where every input lies within the row and both cost
-            // rules are plain factors, for a row valued without a look at either for each value.
-            const auto valueRow = [&](auto plain) {
-                constexpr bool kPlain = decltype(plain)::value;
-                // A field beyond the row fails the row where its valuation needs it, as reading it
-                // there does.
-                const auto in = [&](unsigned bit, double value, int column) {
-                    if (!kPlain && !(p.readable & (1u << bit))) [[unlikely]]
-                        ReadBeyondRow(table, p.key, column);
-                    return value;
-                };
-                const auto first = [&] { return in(valuation::kInFirst, p.first, plan.currentFirst); };
-                const auto second = [&] { return in(valuation::kInSecond, p.second, plan.currentSecond); };
-                // Each source column into its ruble column; the opening value only when it is due.
-                const auto valueAll = [&](const auto& money, const auto& rubles) {
-                    if (needsOpening) {
-                        rubles(kOpenRubles, money(true, p.openPosition));
-                        openings.Note(p.key, p.openPosition);
-                    }
-                    // Unrolled, each value's slot is known and the row's values stay in registers.
-#pragma GCC unroll 4
-                    for (unsigned n = 0; n < SPosition::kValuedCount; ++n)
-                        if (plan.valued[n] >= 0)
-                            rubles(static_cast<EWritten>(kCurrentRubles + n),
-                                   money(false, in(valuation::kInValued + n, p.valued[n], plan.valued[n])));
-                };
+        };
 
-                if (p.currencySettled) {
-                    double rate = 0;
-                    const bool known = m_owner.FindCurrencyRate(instrument.shortName, rate);
-                    const auto byRate = [&](bool, double amount) { return rate * amount; };
-                    const auto rubles = [&](EWritten part, double amount) {
-                        put(part, known ? round(amount) : 0, known);
-                    };
-                    valueAll(byRate, rubles);
-                    rubles(kNetto, first() * rate + second() * rate);
-                }
+        if (p.kind != kRubPositionRow) {
+            if (p.kind == kRubMoneyRow) {
+                put(kNetto, p.first + p.second);
+                if (plan.total.rubles >= 0) takeStoredTotal();
+            } else if (plan.total.rubles >= 0) {
+                takeStoredTotal();
+            }
+            return finish(std::false_type());
+        }
 
-                if (instrument.market) {
-                    const QvModel::CMarket& market = *instrument.market;
-                    const SSecurityInfo& security = instrument.resolved->instrument;
-                    const SQuoteInfo* quote = instrument.quote;
-                    if (!quote) return false;
-                    const auto cost = [&](bool opening, double amount) {
-                        const CServerValuation::SCostRule& rule =
-                            opening ? instrument.opening : instrument.current;
-                        if constexpr (kPlain)
-                            return rule.Times(amount);
-                        else
-                            return m_owner.ApplyCostRule(rule, security.lotSize, *quote, amount, market,
-                                                         security);
-                    };
-                    valueAll(cost, [&](EWritten part, double amount) { put(part, round(amount)); });
-                    if (open.position >= 0) put(kNetto, cost(true, first()) + cost(true, second()));
-                }
-                return true;
+        SInstrument& instrument = kept.instruments[p.instrument];
+        if (instrument.pass != m_pass) lookUp(instrument);
+        if (opensBoth && position.openingsSeen != openings.GetVersion()) {
+            position.needsOpening = openings.Needs(p.key, p.openRubles, p.openPosition);
+            position.openingsSeen = openings.GetVersion();
+        }
+        const bool needsOpening = opensBoth && p.needsOpening;
+        // Made twice: `plain` (std::true_type) where every input lies within the row, both cost rules
+        // are plain factors, the row is written in place, a market's quote values it and it owes no
+        // opening value: valued without a look at either for each value, each value stored as made.
+        const auto valueRow = [&] [[gnu::always_inline]] (auto plain) {
+            constexpr bool kPlain = decltype(plain)::value;
+            // A field beyond the row fails the row where its valuation needs it, as reading it there
+            // does.
+            const auto in = [&] [[gnu::always_inline]] (unsigned bit, double value, int column) {
+                if (!kPlain && !(p.readable & (1u << bit))) [[unlikely]]
+                    ReadBeyondRow(table, p.key, column);
+                return value;
             };
-            const bool plain = instrument.plainRules && (plan.inputs & ~unsigned{p.readable}) == 0;
-            if (!(plain ? valueRow(std::true_type()) : valueRow(std::false_type()))) return false;
-            // The total this row computed; none written counts as 0.
+            const auto first = [&] [[gnu::always_inline]] {
+                return in(valuation::kInFirst, p.first, plan.currentFirst);
+            };
+            const auto second = [&] [[gnu::always_inline]] {
+                return in(valuation::kInSecond, p.second, plan.currentSecond);
+            };
+            const auto rublesOf = [&] [[gnu::always_inline]] (EWritten part, double amount) {
+                if constexpr (kPlain)
+                    putInPlace(part, amount);
+                else
+                    put(part, amount);
+            };
+            // Each source column into its ruble column; the opening value only when it is due.
+            const auto valueAll = [&] [[gnu::always_inline]] (const auto& money, const auto& rubles) {
+                if (!kPlain && needsOpening) {
+                    rubles(kOpenRubles, money(true, p.openPosition));
+                    openings.Note(p.key, p.openPosition);
+                }
+                // Unrolled, each value's slot is known and the row's values stay in registers.
+#pragma GCC unroll 4
+                for (unsigned n = 0; n < SPosition::kValuedCount; ++n)
+                    if (plan.valued[n] >= 0)
+                        rubles(static_cast<EWritten>(kCurrentRubles + n),
+                               money(false, in(valuation::kInValued + n, p.valued[n], plan.valued[n])));
+            };
+
+            if (!kPlain && p.currencySettled) {
+                double rate = 0;
+                const bool known = m_owner.FindCurrencyRate(instrument.shortName, rate);
+                const auto byRate = [&] [[gnu::always_inline]] (bool, double amount) {
+                    return rate * amount;
+                };
+                const auto rubles = [&] [[gnu::always_inline]] (EWritten part, double amount) {
+                    put(part, known ? round(amount) : 0, known);
+                };
+                valueAll(byRate, rubles);
+                rubles(kNetto, first() * rate + second() * rate);
+            }
+
+            if (instrument.market) {
+                const QvModel::CMarket& market = *instrument.market;
+                const SSecurityInfo& security = instrument.resolved->instrument;
+                const SQuoteInfo* quote = instrument.quote;
+                if (!quote) return false;
+                const auto cost = [&] [[gnu::always_inline]] (bool opening, double amount) {
+                    const CServerValuation::SCostRule& rule =
+                        opening ? instrument.opening : instrument.current;
+                    if constexpr (kPlain)
+                        return rule.Times(amount);
+                    else
+                        return m_owner.ApplyCostRule(rule, security.lotSize, *quote, amount, market,
+                                                     security);
+                };
+                valueAll(cost, [&] [[gnu::always_inline]] (EWritten part, double amount) {
+                    rublesOf(part, round(amount));
+                });
+                if (open.position >= 0) rublesOf(kNetto, cost(true, first()) + cost(true, second()));
+            }
+            return true;
+        };
+        // The total this row computed; none written counts as 0.
+        const auto takeTotal = [&] [[gnu::always_inline]] {
             totalRubles = 0;
             if (set & (1u << kTotalRubles)) {
                 totalKnown = !(unknown & (1u << kTotalRubles));
                 totalRubles = written.values[kTotalRubles];
             }
-        } else if (p.kind == kRubMoneyRow) {
-            put(kNetto, p.first + p.second);
-            if (plan.total.rubles >= 0) takeStoredTotal();
-        } else if (plan.total.rubles >= 0) {
-            takeStoredTotal();
+        };
+        if (instrument.plainRules && (plan.inputs & ~unsigned{p.readable}) == 0 && position.row &&
+            !needsOpening && !p.currencySettled && instrument.market && instrument.quote) {
+            inPlace = position.row->FieldsToWrite();
+            valueRow(std::true_type());
+            takeTotal();
+            return finish(std::true_type());
         }
-
-        if (incomeFromTotal) put(kIncome, totalKnown ? Round2(totalRubles - p.openRubles) : 0, totalKnown);
-        written.set = set;
-        written.unknown = unknown;
-        return StorePosition(writer, position, written);
+        if (!valueRow(std::false_type())) return false;
+        takeTotal();
+        return finish(std::false_type());
     });
     m_kept = std::move(kept);
 }
