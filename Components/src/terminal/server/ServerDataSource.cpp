@@ -107,14 +107,8 @@ bool CComputedFieldsWriter::StoreInPlace(QvDb2::CRow& stored, const SComputedRow
     return FinishInPlace(stored, written);
 }
 
-bool CComputedFieldsWriter::FinishInPlace(QvDb2::CRow& stored, unsigned written) {
-    if (written == 0) return false;
-    const std::uint64_t marks = written == m_marksOf ? m_marks : MarksOf(written);
-    if (!m_table.AreWrittenInPlace(marks)) [[unlikely]]
-        NoteWritten(written);
-    stored.MarkFieldsWritten(marks);
-    if (m_export) m_export->OnRowsChanged(m_table.GetName(), stored, false);
-    return true;
+void CComputedFieldsWriter::Export(const QvDb2::CRow& stored) {
+    m_export->OnRowsChanged(m_table.GetName(), stored, false);
 }
 
 std::uint64_t CComputedFieldsWriter::MarksOf(unsigned written) {

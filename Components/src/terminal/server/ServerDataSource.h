@@ -76,8 +76,17 @@ public:
     [[gnu::always_inline]] unsigned PutReal(CVarType* fields, unsigned slot, double value) const {
         return fields[m_columns.columns[slot]].StoreReal(value) ? 1u << slot : 0;
     }
-    // The marks and the export of `stored` for its slots `written`; false for none.
-    bool FinishInPlace(QvDb2::CRow& stored, unsigned written);
+    // The marks and the export of `stored` for its slots `written`; false for none. In line: each row
+    // of a pass ends here.
+    [[gnu::always_inline]] bool FinishInPlace(QvDb2::CRow& stored, unsigned written) {
+        if (written == 0) return false;
+        const std::uint64_t marks = written == m_marksOf ? m_marks : MarksOf(written);
+        if (!m_table.AreWrittenInPlace(marks)) [[unlikely]]
+            NoteWritten(written);
+        stored.MarkFieldsWritten(marks);
+        if (m_export) Export(stored);
+        return true;
+    }
     // As a change of the key's row, where RowInPlace gave none. A column beyond the stored row stores
     // nothing.
     bool StoreChange(std::int64_t key, const SComputedRow& row);
@@ -86,6 +95,7 @@ private:
     // The row marks of the slots `written`, kept for the next rows, which mostly write the same ones.
     std::uint64_t MarksOf(unsigned written);
     void NoteWritten(unsigned written);
+    void Export(const QvDb2::CRow& stored);
 
     CServerDataSource& m_dataSource;
     QvDb2::CTable& m_table;

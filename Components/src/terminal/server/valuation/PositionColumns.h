@@ -51,6 +51,9 @@ struct SPosition {
     bool needsOpening = false;
     bool totalNull = false;     // the stored total in rubles is empty
     std::uint8_t readable = 0;  // EInput bits, the valued positions from kInValued on
+    // Written in place, not settled in a currency, every input within the row: valued by plain factors
+    // where its instrument's rules are.
+    bool plainInPlace = false;
     LONG kind = 0;
     std::uint32_t instrument = 0;    // the pass's index of the short name, for a position row
     std::uint64_t openingsSeen = 0;  // the opening positions' version `needsOpening` was taken at; 0 none

@@ -478,6 +478,7 @@ void CCalcRubPortfolioTQ::ReadPosition(QvDb2::CTable& table, const SPlan& plan, 
         }
     }
     read.row = inPlace;
+    read.plainInPlace = inPlace && !read.currencySettled && (plan.inputs & ~unsigned{read.readable}) == 0;
     read.stale = false;
     position = read;
 }
@@ -702,8 +703,7 @@ void CCalcRubPortfolioTQ::Calculate(QvDb2::CTable& table, const std::vector<std:
                 totalRubles = written.values[kTotalRubles];
             }
         };
-        if (instrument.plainRules && (plan.inputs & ~unsigned{p.readable}) == 0 && position.row &&
-            !needsOpening && !p.currencySettled && instrument.market && instrument.quote) {
+        if (instrument.plainRules && p.plainInPlace && !needsOpening) {
             inPlace = position.row->FieldsToWrite();
             valueRow(std::true_type());
             takeTotal();
