@@ -70,9 +70,9 @@ public:
     // holds its value already is left, and a row none of whose fields changed is not exported; false
     // then.
     bool StoreInPlace(QvDb2::CRow& stored, const SComputedRow& row);
-    // The same value by value, for a row whose values cannot fail part-way and so go in as each is
-    // made: the number into the slot's field of `fields` (FieldsToWrite() of such a row), and the
-    // slot's bit when that field changed, else 0. FinishInPlace then takes the bits of the row.
+    // One number stored as StoreInPlace stores it, for a row whose values go in as each is made (none
+    // can fail part-way): into the slot's field of `fields`, the row's FieldsToWrite(); the slot's bit
+    // when that field changed, else 0. FinishInPlace then takes the row's bits.
     [[gnu::always_inline]] unsigned PutReal(CVarType* fields, unsigned slot, double value) const {
         return fields[m_columns.columns[slot]].StoreReal(value) ? 1u << slot : 0;
     }
