@@ -109,9 +109,16 @@ public:
     CTable* GetLinkedTable() const { return m_linked; }
 
     // ---- row changes (the data source calls these) ----
-    // In line: a linked index table's rows, the quotes', reach it in one call.
+    // In line: a linked index table's rows, the quotes', reach it in one call. A table that keeps no
+    // rows and no transaction numbers hands each to its linked index table straight away, as
+    // InsertKeptRow would, without a frame of its own.
     bool insertRow(const CRow& row, bool silent) {
-        return m_isIndexTable ? InsertIndexRow(row, silent) : InsertKeptRow(row, silent);
+        if (m_isIndexTable) return InsertIndexRow(row, silent);
+        if (!m_keepsRows && m_txIdColumn < 0 && m_linked && m_linked->m_isIndexTable) {
+            m_linked->InsertIndexRow(row, silent);
+            return true;
+        }
+        return InsertKeptRow(row, silent);
     }
     // `storedRow` receives the row as now stored (needed unless silent), `oldRow` (may be null) a
     // copy of it from before. A change that the table refuses is reported as false.
