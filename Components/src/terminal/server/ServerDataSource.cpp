@@ -99,9 +99,10 @@ bool CComputedFieldsWriter::StoreInPlace(QvDb2::CRow& stored, const SComputedRow
     const unsigned unknown = row.unknown;
     unsigned written = 0;
     // The numbers first, in a loop without a call; then the values none knows, which are few.
-    for (unsigned slots = row.set & ~unknown; slots != 0; slots &= slots - 1)
-        if (fields[columns[std::countr_zero(slots)]].StoreReal(values[std::countr_zero(slots)]))
-            written |= slots & (0u - slots);
+    for (unsigned slots = row.set & ~unknown; slots != 0; slots &= slots - 1) {
+        const auto slot = static_cast<unsigned>(std::countr_zero(slots));
+        written |= PutReal(fields, slot, values[slot]);
+    }
     for (unsigned slots = row.set & unknown; slots != 0; slots &= slots - 1)
         if (StoreUnknown(fields[columns[std::countr_zero(slots)]])) written |= slots & (0u - slots);
     return FinishInPlace(stored, written);
