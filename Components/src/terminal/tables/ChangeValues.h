@@ -23,43 +23,30 @@ public:
     // until Store, so that a change that is not stored leaves them as they were. Both in line: every
     // quote of a feed makes and stores them.
     [[gnu::always_inline]] void Make(const CRow& change, const CSetFields& set, const CRow& current) {
-        const unsigned stored = current.GetFieldCount();
-        const CVarType* now = change.FieldsToRead();
-        const CVarType* before = current.FieldsToRead();
-        const int* cellOf = m_cellOf.data();
         SPending* pending = m_pending.data();
         unsigned made = 0;
-        const auto make = [&](unsigned m) {
-            if (!now[m].HasValue()) return;
-            SPending& p = pending[made++];
-            p.cell = static_cast<unsigned>(cellOf[m]);
-            p.changed = m < stored && before[m].HasValue() && now[m] != before[m];
-            p.value = p.changed ? now[m].GetDouble() - before[m].GetDouble() : 0;
-        };
-        // The real columns among the set ones by their bits; a wider table's others one by one.
-        for (std::uint64_t bits = set.Masked() & m_realMasked; bits != 0; bits &= bits - 1)
-            make(static_cast<unsigned>(std::countr_zero(bits)));
-        if (m_realBeyondMask)
-            set.ForEachBeyondMask([&](unsigned m) {
-                if (m < m_cellOf.size() && cellOf[m] >= 0) make(m);
-            });
+        ForEachMade(change, set, current, [&](unsigned cell, bool changed, double value) {
+            pending[made++] = {cell, value, changed};
+        });
         m_pendingCount = made;
     }
     [[gnu::always_inline]] void Store(std::int64_t key) {
-        if (m_pendingCount == 0 || key < 0 || static_cast<std::size_t>(key) >= m_hasCells.size() ||
-            !m_hasCells[static_cast<std::size_t>(key)])
-            return;
-        SCell* cells = m_cells.data() + static_cast<std::size_t>(key) * m_columns.size();
+        if (m_pendingCount == 0) return;
+        SCell* const cells = CellsOf(key);
+        if (!cells) return;
         for (unsigned n = 0; n < m_pendingCount; ++n) {
             const SPending& p = m_pending[n];
-            SCell& cell = cells[p.cell];
-            if (p.changed) {
-                cell.value = p.value;
-                cell.state = kHasValue | kHasMark | kChanged;
-            } else {
-                cell.state = static_cast<std::uint8_t>((cell.state & kHasValue) | kHasMark);
-            }
+            Put(cells[p.cell], p.changed, p.value);
         }
+    }
+    // Make and Store at once, for a change that is stored whatever follows: without the values kept
+    // aside, each cell is written as it is made.
+    [[gnu::always_inline]] void MakeStored(std::int64_t key, const CRow& change, const CSetFields& set,
+                                           const CRow& current) {
+        SCell* const cells = CellsOf(key);
+        if (!cells) return;
+        ForEachMade(change, set, current,
+                    [&](unsigned cell, bool changed, double value) { Put(cells[cell], changed, value); });
     }
     // The change value of the column, empty for none; `mark`, when given, gets the mark (1, 0 or empty).
     CVarType Get(std::int64_t key, int column, CVarType* mark) const;
@@ -75,6 +62,45 @@ private:
         double value;
         bool changed;
     };
+    // Calls `made` with each real column's cell that `change` gives a value, whether that value
+    // differs from the one in `current`, and then by how much (else 0).
+    template <class F>
+    [[gnu::always_inline]] void ForEachMade(const CRow& change, const CSetFields& set, const CRow& current,
+                                            F&& made) const {
+        const unsigned stored = current.GetFieldCount();
+        const CVarType* now = change.FieldsToRead();
+        const CVarType* before = current.FieldsToRead();
+        const int* cellOf = m_cellOf.data();
+        const auto make = [&](unsigned m) {
+            if (!now[m].HasValue()) return;
+            const bool changed = m < stored && before[m].HasValue() && now[m] != before[m];
+            made(static_cast<unsigned>(cellOf[m]), changed,
+                 changed ? now[m].GetDouble() - before[m].GetDouble() : 0);
+        };
+        // The real columns among the set ones by their bits; a wider table's others one by one.
+        for (std::uint64_t bits = set.Masked() & m_realMasked; bits != 0; bits &= bits - 1)
+            make(static_cast<unsigned>(std::countr_zero(bits)));
+        if (m_realBeyondMask)
+            set.ForEachBeyondMask([&](unsigned m) {
+                if (m < m_cellOf.size() && cellOf[m] >= 0) make(m);
+            });
+    }
+    // The key's cells; null for a key without them.
+    SCell* CellsOf(std::int64_t key) {
+        if (key < 0 || static_cast<std::size_t>(key) >= m_hasCells.size() ||
+            !m_hasCells[static_cast<std::size_t>(key)])
+            return nullptr;
+        return m_cells.data() + static_cast<std::size_t>(key) * m_columns.size();
+    }
+    static void Put(SCell& cell, bool changed, double value) {
+        if (changed) {
+            cell.value = value;
+            cell.state = kHasValue | kHasMark | kChanged;
+        } else {
+            cell.state = static_cast<std::uint8_t>((cell.state & kHasValue) | kHasMark);
+        }
+    }
+
     std::vector<unsigned> m_columns;
     std::vector<int> m_cellOf;  // by column: its place among the real ones, -1 for another column
     // The real columns below CSetFields' mask by their bits, and whether the table has any beyond it.

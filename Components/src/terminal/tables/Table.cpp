@@ -523,14 +523,19 @@ bool CTable::InsertIndexRow(const CRow& row, bool silent) {
         // The change values are taken from the stored row before the merge, so the old row is copied
         // only for a representation that reads it, and the change is merged under its key uncopied.
         const CSetFields set(row);
-        m_changeValues.Make(row, set, *current);
         if (silent || m_representations.empty()) {
-            // A feed's quotes, heard by no view: no old row or keyed copy is made.
-            m_rowSet->UpdateRow(*current, row, set, nullptr);
-            m_changeValues.Store(key);
+            // A feed's quotes, heard by no view: no old row or keyed copy is made, and a change that
+            // cannot fail has its change values stored as they are made.
+            if (!m_rowSet->UpdateRowAsTheyLie(*current, row, set,
+                                              [&] { m_changeValues.MakeStored(key, row, set, *current); })) {
+                m_changeValues.Make(row, set, *current);
+                m_rowSet->UpdateRow(*current, row, set, nullptr);
+                m_changeValues.Store(key);
+            }
             if (silent) m_silentChanges = true;
             return true;
         }
+        m_changeValues.Make(row, set, *current);
         CRow old;
         const bool takesOld = std::any_of(m_representations.begin(), m_representations.end(),
                                           [](const CTableRepresentationBase* r) { return r->TakesOldRow(); });

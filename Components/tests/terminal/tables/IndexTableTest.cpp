@@ -266,6 +266,32 @@ TEST_F(IndexTableTest, ChangeValuesStayWithTheirKeyAcrossBoardsNewNamesAndAReope
     EXPECT_EQ(change("A", "TQBR"), "none");
 }
 
+// A change of numbers and short texts is merged as it lies, one with an owned text by the general
+// merge: both keep the same change values, and a change the merge refuses keeps them as they were.
+TEST_F(IndexTableTest, ChangeValuesAreTheSameHoweverTheChangeIsMergedAndStayWhenItIsRefused) {
+    Make(false);
+    for (const char* name : {"A", "A NAME LONGER THAN A VALUE HOLDS"}) {
+        SCOPED_TRACE(name);
+        const auto change = [&] {
+            CVarType mark;
+            const CVarType value = index->GetAuxValue(index->FindIndexedKey(name, ""), last, &mark);
+            return value.IsEmpty() ? std::string("none")
+                                   : std::to_string(value.GetDouble()) + "/" + mark.GetString();
+        };
+        ASSERT_TRUE(source.StoreNewRow(*index, Row(0, Text(name), CVarType(), CVarType(10.0)), true, false));
+        ASSERT_TRUE(source.StoreNewRow(*index, Row(0, Text(name), CVarType(), CVarType(10.5)), true, false));
+        EXPECT_EQ(change(), "0.500000/1");
+        // One field beyond the stored row: the merge refuses the whole change.
+        CRow wider = MakeRow({CVarType(0), Text(name), CVarType(12.0), CVarType(), CVarType(1)});
+        EXPECT_ANY_THROW(source.StoreNewRow(*index, wider, true, false));
+        EXPECT_EQ(change(), "0.500000/1");
+        ASSERT_TRUE(source.StoreNewRow(*index, Row(0, Text(name), CVarType(), CVarType(10.5)), true, false));
+        EXPECT_EQ(change(), "0.500000/0");
+        ASSERT_TRUE(source.StoreNewRow(*index, Row(0, Text(name), CVarType(), CVarType(9.5)), true, false));
+        EXPECT_EQ(change(), "-1.000000/1");
+    }
+}
+
 TEST_F(IndexTableTest, UnusableNamesAreRefused) {
     Make(false);
     struct Case {

@@ -66,6 +66,20 @@ public:
                                           CRow* oldRow) {
         Update(stored, row, &set, oldRow);
     }
+    // The same where the change's values can be copied as they lie (numbers and inline texts into a
+    // row in its slot, as a quote's are): `sure` is called first, once nothing can fail any more. False,
+    // with nothing called or changed, for any other change, which UpdateRow merges.
+    template <class F>
+    [[gnu::always_inline]] bool UpdateRowAsTheyLie(CRow& stored, const CRow& row, const CSetFields& set,
+                                                   F&& sure) {
+        CVarType* const fields = SlotOf(&stored)->Fields();
+        if (stored.m_fields != fields || stored.m_count != m_stride ||
+            !MergesAsTheyLie(stored, fields, m_stride, row, set))
+            return false;
+        sure();
+        CopyAsTheyLie(fields, row, set);
+        return true;
+    }
     bool DeleteRow(const CRow& row);
     // Starts loading where the look-up of the key begins, for a change that comes soon.
     void Prefetch(std::int64_t key) const {
@@ -154,7 +168,21 @@ private:
     // values are copied as they lie, as their assignments would copy them. False, the stored row
     // unchanged, for any other change.
     [[gnu::always_inline]] static bool MergeAsTheyLie(CRow& stored, CVarType* to, unsigned width,
-                                                      const CRow& change, const CSetFields& set);
+                                                      const CRow& change, const CSetFields& set) {
+        if (!MergesAsTheyLie(stored, to, width, change, set)) return false;
+        CopyAsTheyLie(to, change, set);
+        return true;
+    }
+    // Its check, and its copy of the set fields.
+    [[gnu::always_inline]] static bool MergesAsTheyLie(const CRow& stored, const CVarType* to, unsigned width,
+                                                       const CRow& change, const CSetFields& set);
+    [[gnu::always_inline]] static void CopyAsTheyLie(CVarType* to, const CRow& change,
+                                                     const CSetFields& set) {
+        // Moved, not copied: the change may be the stored row itself.
+        const CVarType* from = change.m_fields;
+        set.ForEach(
+            [&](unsigned i) { std::memmove(static_cast<void*>(to + i), from + i, sizeof(CVarType)); });
+    }
     // The same with the old row, as wide as the stored row, both rows of numbers and inline texts
     // alone: every field goes into the old row, so they are walked whole, in one pass, and the fields
     // of rows the merge left so are not looked at again.
@@ -198,18 +226,13 @@ private:
     std::vector<SSlot*> m_free;
 };
 
-inline bool CRowSet::MergeAsTheyLie(CRow& stored, CVarType* to, unsigned width, const CRow& change,
-                                    const CSetFields& set) {
+inline bool CRowSet::MergesAsTheyLie(const CRow& stored, const CVarType* to, unsigned width,
+                                     const CRow& change, const CSetFields& set) {
     if (change.m_count > width || !set.AreSelfContained()) return false;
-    if (!stored.m_selfContained) {
-        bool replaceable = true;
-        set.ForEach([&](unsigned i) { replaceable &= to[i].IsSelfContained(); });
-        if (!replaceable) return false;
-    }
-    // Moved, not copied: the change may be the stored row itself.
-    const CVarType* from = change.m_fields;
-    set.ForEach([&](unsigned i) { std::memmove(static_cast<void*>(to + i), from + i, sizeof(CVarType)); });
-    return true;
+    if (stored.m_selfContained) return true;
+    bool replaceable = true;
+    set.ForEach([&](unsigned i) { replaceable &= to[i].IsSelfContained(); });
+    return replaceable;
 }
 
 inline bool CRowSet::MergeAsTheyLie(CRow& stored, CVarType* to, unsigned width, const CRow& change,
