@@ -72,6 +72,9 @@ public:
     template <class F>
     [[gnu::always_inline]] bool UpdateRowAsTheyLie(CRow& stored, const CRow& row, const CSetFields& set,
                                                    F&& sure) {
+        // A row in its slot's fields: their address and number are the slot's, so the merge's loads and
+        // stores do not wait for the row's header. Stores whose address waited for it held back every
+        // later load, the next change's look-up among them.
         CVarType* const fields = SlotOf(&stored)->Fields();
         if (stored.m_fields != fields || stored.m_count != m_stride ||
             !MergesAsTheyLie(stored, fields, m_stride, row, set))
@@ -163,17 +166,9 @@ private:
 
     // UpdateRow's merge into the stored row, with the change's set fields when they were found already.
     [[gnu::always_inline]] void Update(CRow& stored, const CRow& row, const CSetFields* set, CRow* oldRow);
-    // UpdateRow's merge of the usual change without the old row: numbers and inline texts into a
-    // row whose fields are `to`, its slot's, none of which that the change sets owns a text; the
-    // values are copied as they lie, as their assignments would copy them. False, the stored row
-    // unchanged, for any other change.
-    [[gnu::always_inline]] static bool MergeAsTheyLie(CRow& stored, CVarType* to, unsigned width,
-                                                      const CRow& change, const CSetFields& set) {
-        if (!MergesAsTheyLie(stored, to, width, change, set)) return false;
-        CopyAsTheyLie(to, change, set);
-        return true;
-    }
-    // Its check, and its copy of the set fields.
+    // The usual change without the old row (UpdateRowAsTheyLie's): whether it is numbers and inline
+    // texts into a row whose fields are `to`, its slot's, none of which that the change sets owns a
+    // text, and then their copy, as they lie, as their assignments would copy them.
     [[gnu::always_inline]] static bool MergesAsTheyLie(const CRow& stored, const CVarType* to, unsigned width,
                                                        const CRow& change, const CSetFields& set);
     [[gnu::always_inline]] static void CopyAsTheyLie(CVarType* to, const CRow& change,
@@ -272,22 +267,18 @@ inline bool CRowSet::MergeAsTheyLie(CRow& stored, CVarType* to, unsigned width, 
 }
 
 inline void CRowSet::Update(CRow& stored, const CRow& row, const CSetFields* set, CRow* oldRow) {
+    if (!oldRow) {
+        const CSetFields& setFields = set ? *set : CSetFields(row);
+        if (!UpdateRowAsTheyLie(stored, row, setFields, [] {})) Merge(stored, row, &setFields, nullptr);
+        return;
+    }
     // The slot's last line for the old row's copy of every field, asked for beside the header's that
     // the look-up loads; without the old row only the set fields' lines are read.
-    if (oldRow) __builtin_prefetch(reinterpret_cast<const unsigned char*>(&stored) + m_slotSize - 1);
-    // A row in its slot's fields: their address and number are the slot's, so the merge's loads and
-    // stores do not wait for the row's header. Stores whose address waited for it held back every
-    // later load, the next change's look-up among them.
+    __builtin_prefetch(reinterpret_cast<const unsigned char*>(&stored) + m_slotSize - 1);
     CVarType* const fields = SlotOf(&stored)->Fields();
-    const bool inSlot = stored.m_fields == fields && stored.m_count == m_stride;
-    if (oldRow) {
-        if (!inSlot || !MergeAsTheyLie(stored, fields, m_stride, row, *oldRow))
-            Merge(stored, row, set, oldRow);
-    } else {
-        const CSetFields& setFields = set ? *set : CSetFields(row);
-        if (!inSlot || !MergeAsTheyLie(stored, fields, m_stride, row, setFields))
-            Merge(stored, row, &setFields, nullptr);
-    }
+    if (stored.m_fields != fields || stored.m_count != m_stride ||
+        !MergeAsTheyLie(stored, fields, m_stride, row, *oldRow))
+        Merge(stored, row, set, oldRow);
 }
 
 }  // namespace QvDb2
