@@ -164,28 +164,23 @@ void CIndexKeys::AddPair(std::string_view name, std::string_view board, std::int
 }
 
 std::int32_t CIndexKeys::Assign(const CRow& row, bool& isNew) {
-    // A known pair of short texts, as a quote's name and board are, is found by its words alone, in a
-    // loop with nothing else to keep; every other row, and a pair not found, go on to AssignRead.
+    // A known pair of short texts, as a quote's name and board are, is found by its words alone: with
+    // both known short here, FindWords's compare of long texts drops out of its probe. Every other
+    // row, and a pair not found, go on to AssignRead.
     const CVarType* const name = FieldIn(row, m_nameColumn);
     const CVarType* const board = FieldIn(row, m_boardColumn);
-    if (!name || !board || name->GetType() != VT_BSTR || board->GetType() != VT_BSTR || m_slots.empty())
-        return AssignRead(row, isNew);
-    const std::size_t nameSize = name->GetTextView().size();
-    const std::size_t boardSize = board->GetTextView().size();
-    // Both from 1 to kShortTextBytes long: an empty text wraps round to the largest size.
-    if (nameSize - 1 >= kShortTextBytes || boardSize - 1 >= kShortTextBytes) return AssignRead(row, isNew);
-    const std::uint64_t nameWord = name->GetShortTextWord() + nameSize;
-    const std::uint64_t boardWord = board->GetShortTextWord() + boardSize;
-    const std::uint64_t sizes = nameSize | static_cast<std::uint64_t>(boardSize) << 32;
-    const SSlot* const slots = m_slots.data();
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t n = SlotOf(PairHash(nameWord, boardWord), m_slots.size());; n = (n + 1) & mask) {
-        const SSlot& slot = slots[n];
-        if (slot.key < 0) break;
-        if (((slot.name ^ nameWord) | (slot.board ^ boardWord) | (slot.sizes ^ sizes)) == 0) {
-            isNew = false;
-            return slot.key;
-        }
+    if (name && board && name->GetType() == VT_BSTR && board->GetType() == VT_BSTR) {
+        const std::string_view nameText = name->GetTextView();
+        const std::string_view boardText = board->GetTextView();
+        // Both from 1 to kShortTextBytes long: an empty text wraps round to the largest size.
+        if (nameText.size() - 1 < kShortTextBytes && boardText.size() - 1 < kShortTextBytes)
+            if (const std::int32_t known =
+                    FindWords(nameText, boardText, name->GetShortTextWord() + nameText.size(),
+                              board->GetShortTextWord() + boardText.size());
+                known != -1) {
+                isNew = false;
+                return known;
+            }
     }
     return AssignRead(row, isNew);
 }
