@@ -519,33 +519,43 @@ bool CTable::InsertIndexRow(const CRow& row, bool silent) {
     if (key == -1) return false;
     CRow* current = isNew ? nullptr : m_rowSet->FindRow(key);
     // A known name whose row was deleted gets its row back as a new one.
-    if (current) {
-        // The change values are taken from the stored row before the merge, so the old row is copied
-        // only for a representation that reads it, and the change is merged under its key uncopied.
-        const CSetFields set(row);
-        if (silent || m_representations.empty()) {
-            // A feed's quotes, heard by no view: no old row or keyed copy is made, and a change that
-            // cannot fail has its change values stored as they are made.
-            if (!m_rowSet->UpdateRowAsTheyLie(*current, row, set,
-                                              [&] { m_changeValues.MakeStored(key, row, set, *current); })) {
-                m_changeValues.Make(row, set, *current);
-                m_rowSet->UpdateRow(*current, row, set, nullptr);
-                m_changeValues.Store(key);
-            }
-            if (silent) m_silentChanges = true;
-            return true;
-        }
-        m_changeValues.Make(row, set, *current);
-        CRow old;
-        const bool takesOld = std::any_of(m_representations.begin(), m_representations.end(),
-                                          [](const CTableRepresentationBase* r) { return r->TakesOldRow(); });
-        m_rowSet->UpdateRow(*current, row, set, takesOld ? &old : nullptr);
-        m_changeValues.Store(key);
-        CRow keyed = row;
-        keyed.SetField(0, KeyValue(key));
-        NotifyRowChanged(*current, keyed, takesOld ? &old : nullptr);
+    if (!current) return AddIndexRow(row, key, silent);
+    if (!silent && !m_representations.empty()) {
+        ChangeHeardIndexRow(*current, row, key);
         return true;
     }
+    // A feed's quotes, heard by no view: no old row or keyed copy is made, and a change that cannot
+    // fail has its change values stored as they are made. The change values are taken from the stored
+    // row before the merge, and the change is merged under its key uncopied.
+    const CSetFields set(row);
+    if (!m_rowSet->UpdateRowAsTheyLie(*current, row, set,
+                                      [&] { m_changeValues.MakeStored(key, row, set, *current); }))
+        ChangeIndexRow(*current, row, set, key);
+    if (silent) m_silentChanges = true;
+    return true;
+}
+
+void CTable::ChangeIndexRow(CRow& current, const CRow& row, const CSetFields& set, std::int32_t key) {
+    m_changeValues.Make(row, set, current);
+    m_rowSet->UpdateRow(current, row, set, nullptr);
+    m_changeValues.Store(key);
+}
+
+void CTable::ChangeHeardIndexRow(CRow& current, const CRow& row, std::int32_t key) {
+    // The old row is copied only for a representation that reads it.
+    const CSetFields set(row);
+    m_changeValues.Make(row, set, current);
+    CRow old;
+    const bool takesOld = std::any_of(m_representations.begin(), m_representations.end(),
+                                      [](const CTableRepresentationBase* r) { return r->TakesOldRow(); });
+    m_rowSet->UpdateRow(current, row, set, takesOld ? &old : nullptr);
+    m_changeValues.Store(key);
+    CRow keyed = row;
+    keyed.SetField(0, KeyValue(key));
+    NotifyRowChanged(current, keyed, takesOld ? &old : nullptr);
+}
+
+bool CTable::AddIndexRow(const CRow& row, std::int32_t key, bool silent) {
     CRow copy = row;
     copy.SetField(0, KeyValue(key));
     const bool result = m_rowSet->AddRow(copy);

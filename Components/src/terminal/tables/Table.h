@@ -261,6 +261,12 @@ private:
     void DecideChangePath();
     bool ChangeCheckedRow(const CRow& row, const CRow** storedRow, CRow* oldRow, bool silent);
     bool InsertIndexRow(const CRow& row, bool silent);
+    // InsertIndexRow's rarer ends, out of its frame: a change the quick merge refused, a change a
+    // representation hears, and a new row.
+    [[gnu::noinline]] void ChangeIndexRow(CRow& current, const CRow& row, const CSetFields& set,
+                                          std::int32_t key);
+    [[gnu::noinline]] void ChangeHeardIndexRow(CRow& current, const CRow& row, std::int32_t key);
+    [[gnu::noinline]] bool AddIndexRow(const CRow& row, std::int32_t key, bool silent);
     bool InsertKeptRow(const CRow& row, bool silent);
     // Tells the representations of a change, with the change in progress meanwhile.
     void NotifyRowChanged(const CRow& stored, const CRow& change, const CRow* oldRow);
