@@ -26,10 +26,10 @@ void CChangeValues::Reset(std::int64_t key) {
     if (key < 0) return;
     const auto at = static_cast<std::size_t>(key);
     if (at >= m_hasCells.size()) {
-        m_hasCells.resize(at + 1, false);
+        m_hasCells.resize(at + 1, 0);
         m_cells.resize(m_hasCells.size() * m_columns.size());
     }
-    m_hasCells[at] = true;
+    m_hasCells[at] = 1;
     std::fill_n(m_cells.begin() + static_cast<std::ptrdiff_t>(at * m_columns.size()), m_columns.size(),
                 SCell());
 }

@@ -108,7 +108,8 @@ private:
     bool m_realBeyondMask = false;
     // The cells of key k at k * m_columns.size(); a key without them has no cells yet.
     std::vector<SCell> m_cells;
-    std::vector<bool> m_hasCells;
+    // By key, 1 where it has cells: bytes, not bits, so that each quote's look at it is a load.
+    std::vector<std::uint8_t> m_hasCells;
     std::vector<SPending> m_pending;  // one for each real column, the first m_pendingCount made
     unsigned m_pendingCount = 0;
 };

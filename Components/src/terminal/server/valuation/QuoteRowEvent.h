@@ -7,9 +7,12 @@
 
 [[gnu::always_inline]] inline bool CServerValuation::SKeyedSnapshot::IsOf(const CVarType& codeField,
                                                                           const CVarType& boardField) const {
+    if (!snapshot) return false;
+    // A quote's code and board are most often texts kept in their values.
+    if (codeField.IsInlineText(code, codeSize) && boardField.IsInlineText(board, boardSize)) return true;
     const std::string_view codeText = codeField.GetTextView();
     const std::string_view boardText = boardField.GetTextView();
-    if (!snapshot || codeText.size() != codeSize || boardText.size() != boardSize) return false;
+    if (codeText.size() != codeSize || boardText.size() != boardSize) return false;
     if (codeSize > kShortTextBytes || boardSize > kShortTextBytes)
         return snapshot->code == codeText && snapshot->market == boardText;
     return codeField.GetShortTextWord() == code && boardField.GetShortTextWord() == board;

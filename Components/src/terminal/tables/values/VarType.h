@@ -155,6 +155,11 @@ public:
         static_assert(kInlineRoom < kShortTextBytes);
         return m_owned == kInline ? m_ui8 : ShortTextWord(m_text, m_length);
     }
+    // Whether the value is a text kept in it whose word (ShortTextWord) and length are these: a text's
+    // look-up by its word in a few compares, the text's characters and form left unread.
+    [[gnu::always_inline]] bool IsInlineText(std::uint64_t word, std::uint32_t length) const {
+        return m_type == VT_BSTR && m_owned == kInline && m_length == length && m_ui8 == word;
+    }
     // Numbers for display: 1 the value times 100 with two decimals, 2 plain, any other mode grouped by
     // thousands with ",".
     const char* FormatNumber(int mode) const;
