@@ -530,12 +530,14 @@ bool CTable::InsertIndexRow(const CRow& row, bool silent) {
     const CSetFields set(row);
     if (!m_rowSet->UpdateRowAsTheyLie(*current, row, set,
                                       [&] { m_changeValues.MakeStored(key, row, set, *current); }))
-        ChangeIndexRow(*current, row, set, key);
+        ChangeIndexRow(*current, row, key);
     if (silent) m_silentChanges = true;
     return true;
 }
 
-void CTable::ChangeIndexRow(CRow& current, const CRow& row, const CSetFields& set, std::int32_t key) {
+void CTable::ChangeIndexRow(CRow& current, const CRow& row, std::int32_t key) {
+    // Found again here, so that the quick merge's set fields stay out of memory.
+    const CSetFields set(row);
     m_changeValues.Make(row, set, current);
     m_rowSet->UpdateRow(current, row, set, nullptr);
     m_changeValues.Store(key);

@@ -263,8 +263,7 @@ private:
     bool InsertIndexRow(const CRow& row, bool silent);
     // InsertIndexRow's rarer ends, out of its frame: a change the quick merge refused, a change a
     // representation hears, and a new row.
-    [[gnu::noinline]] void ChangeIndexRow(CRow& current, const CRow& row, const CSetFields& set,
-                                          std::int32_t key);
+    [[gnu::noinline]] void ChangeIndexRow(CRow& current, const CRow& row, std::int32_t key);
     [[gnu::noinline]] void ChangeHeardIndexRow(CRow& current, const CRow& row, std::int32_t key);
     [[gnu::noinline]] bool AddIndexRow(const CRow& row, std::int32_t key, bool silent);
     bool InsertKeptRow(const CRow& row, bool silent);
