@@ -607,9 +607,11 @@ protected:
     // stage still runs.
     template <class F>
     void RunStage(const char* event, const char* stage, const QvDb2::CTable& table, F&& run);
-    // The stages of a row added or changed.
-    void OnRowStored(const char* event, QvDb2::CTable& table, const QvDb2::CRow& newRow,
-                     const QvDb2::CRow& oldRow, int change);
+    // The stages of a row added or changed, where PassesOver did not pass over the row.
+    [[gnu::noinline]] void OnRowStored(const char* event, QvDb2::CTable& table, const QvDb2::CRow& newRow,
+                                       const QvDb2::CRow& oldRow, int change);
+    // Whether a row added or changed needs nothing beyond the valuation's quick look, which it takes.
+    bool PassesOver(const QvDb2::CTable& table, const QvDb2::CRow& row);
     // Those after the valuation's, in order; `handled`: the table has a handler of its own.
     void RunStages(const char* event, QvDb2::CTable& table, const QvDb2::CRow& newRow,
                    const QvDb2::CRow& oldRow, int change, bool handled);

@@ -66,25 +66,32 @@ void CServerController::RunStage(const char* event, const char* stage, const QvD
 
 // ---- the four events ----
 
-// In line in the two events: a storm's quotes pass through it and on.
-[[gnu::always_inline]] inline void CServerController::OnRowStored(const char* event, QvDb2::CTable& table,
-                                                                  const QvDb2::CRow& newRow,
-                                                                  const QvDb2::CRow& oldRow, int change) {
+void CServerController::OnRowStored(const char* event, QvDb2::CTable& table, const QvDb2::CRow& newRow,
+                                    const QvDb2::CRow& oldRow, int change) {
     m_valuation->OnQuoteRow(table, newRow);
-    // A storm's rows are of tables without a handler, a consumer, an export or an editor waiting:
-    // those stages are passed over, each asked in a few instructions, without entering them.
     const bool handled = HandlerOf(table) != ETableHandler::None;
     if (handled || !IsQuiet(table) || m_rowAnswer.IsPending() || m_exportDB)
         RunStages(event, table, newRow, oldRow, change, handled);
 }
 
+// A storm's rows are of tables without a handler, a consumer, an export or an editor waiting, and
+// their snapshots are found under their keys: each asked in a few instructions and without a call,
+// so that the two events need no frame for them. Any other row goes on to OnRowStored, which does
+// again what this did.
+[[gnu::always_inline]] inline bool CServerController::PassesOver(const QvDb2::CTable& table,
+                                                                 const QvDb2::CRow& row) {
+    return m_valuation->OnQuoteRowQuickly(table, row) && &table == m_handlerTable &&
+           table.GetColumnsStamp() == m_handlerColumns && m_handler == ETableHandler::None &&
+           IsQuiet(table) && !m_rowAnswer.IsPending() && !m_exportDB;
+}
+
 void CServerController::OnRowAdded(QvDb2::CTable& table, const QvDb2::CRow& row) {
-    OnRowStored("OnRowAdded", table, row, row, kRowAdded);
+    if (!PassesOver(table, row)) OnRowStored("OnRowAdded", table, row, row, kRowAdded);
 }
 
 void CServerController::OnRowChanged(QvDb2::CTable& table, const QvDb2::CRow& newRow,
                                      const QvDb2::CRow& oldRow) {
-    OnRowStored("OnRowChanged", table, newRow, oldRow, kRowChanged);
+    if (!PassesOver(table, newRow)) OnRowStored("OnRowChanged", table, newRow, oldRow, kRowChanged);
 }
 
 void CServerController::RunStages(const char* event, QvDb2::CTable& table, const QvDb2::CRow& newRow,

@@ -9,6 +9,7 @@
 #include "terminal/foundation/TextHash.h"
 #include "terminal/server/ServerController.h"
 #include "terminal/server/ServerDataSource.h"
+#include "terminal/server/valuation/QuoteRowEvent.h"
 #include "terminal/server/valuation/ServerValuation.h"
 #include "terminal/tables/Table.h"
 
@@ -381,6 +382,36 @@ bool CServerValuation::GetCachedFullQuote(const std::string& marketCode, const s
     const SQuoteInfo* cached = FindCachedFullQuote(marketCode, secCode);
     quote = cached ? *cached : SQuoteInfo();
     return cached != nullptr;
+}
+
+bool CServerValuation::SKeyedSnapshot::IsOf(const CVarType& codeField, const CVarType& boardField) const {
+    if (!snapshot || codeField.GetType() != VT_BSTR || boardField.GetType() != VT_BSTR) return false;
+    const std::string_view codeText = codeField.GetTextView();
+    const std::string_view boardText = boardField.GetTextView();
+    if (codeText.size() != codeSize || boardText.size() != boardSize) return false;
+    if (codeSize > kShortTextBytes || boardSize > kShortTextBytes)
+        return snapshot->code == codeText && snapshot->market == boardText;
+    return codeField.GetShortTextWord() == code && boardField.GetShortTextWord() == board;
+}
+
+void CServerValuation::OnQuoteRowGenerally(const QvDb2::CTable& table, const QvDb2::CRow& row) {
+    if (&table != m_lastEventTable || table.GetColumnsStamp() != m_lastEventColumnsStamp) {
+        ChooseEventColumns(table);
+        if (OnQuoteRowQuickly(table, row)) return;
+    }
+    // The table's snapshot columns are known: the quick path did all for a table without them.
+    const CVarType* code = nullptr;
+    const CVarType* board = nullptr;
+    if (!CodeAndBoardOf(*m_lastEventColumns, row, code, board)) {
+        ++m_quoteGeneration;
+        return;
+    }
+    if (const SKeyedSnapshot* keyed = LastKeyedSnapshot(table, *m_lastEventColumns);
+        keyed && keyed->IsOf(*code, *board)) {
+        keyed->snapshot->fresh = 0;
+        return;
+    }
+    MarkSnapshotStale(*code, *board);
 }
 
 void CServerValuation::ChooseEventColumns(const QvDb2::CTable& table) {

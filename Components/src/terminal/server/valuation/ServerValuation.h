@@ -90,6 +90,10 @@ public:
     // of date (a cleared quotes table empties the cache); the next look-up reads the row again. In line,
     // from QuoteRowEvent.h.
     inline void OnQuoteRow(const QvDb2::CTable& table, const QvDb2::CRow& row);
+    // OnQuoteRow's storm path alone, a snapshot found under the row's key: true when it did all that
+    // OnQuoteRow would (so that doing it again changes nothing), false with nothing done for the rest.
+    // It makes no call: a caller that returns after it needs no frame.
+    inline bool OnQuoteRowQuickly(const QvDb2::CTable& table, const QvDb2::CRow& row);
     void OnQuotesCleared(const QvDb2::CTable& table);
 
     // ---- currency rates (the CURRENCY table) ----
@@ -257,10 +261,18 @@ private:
     double SumOrders(const QvModel::CClientMap& clients, const QvModel::SClientInfo& client,
                      const std::string& ordersTable, const std::string& secName, LONG limitList,
                      const std::map<LONG, LONG>& limitLists, bool returnedLimits, std::set<ULONG>& visited);
-    // OnQuoteRow's rest, apart from its storm path: the table's snapshot columns, and a snapshot not
-    // under the row's key.
-    [[gnu::noinline]] void ChooseEventColumns(const QvDb2::CTable& table);
-    [[gnu::noinline]] void MarkSnapshotStale(const CVarType& codeField, const CVarType& boardField);
+    // OnQuoteRow where OnQuoteRowQuickly did nothing: the table's snapshot columns chosen, a row
+    // without the code's or board's field, and a snapshot not under the row's key.
+    [[gnu::noinline]] void OnQuoteRowGenerally(const QvDb2::CTable& table, const QvDb2::CRow& row);
+    struct SSnapshotTable;
+    struct SKeyedSnapshot;
+    // The row's code and board fields; false for a row that lacks either.
+    static bool CodeAndBoardOf(const SSnapshotTable& columns, const QvDb2::CRow& row, const CVarType*& code,
+                               const CVarType*& board);
+    // The snapshot under the key the row's index table stored last, if the table keeps one there.
+    static const SKeyedSnapshot* LastKeyedSnapshot(const QvDb2::CTable& table, const SSnapshotTable& columns);
+    void ChooseEventColumns(const QvDb2::CTable& table);
+    void MarkSnapshotStale(const CVarType& codeField, const CVarType& boardField);
     struct SQuoteSnapshot;
     // Under a row's key, the snapshot read from that row with the lengths of its code and board, and
     // their bytes when each has eight at most: a row's event tells whether the snapshot is of its
@@ -268,7 +280,10 @@ private:
     struct SKeyedSnapshot {
         SKeyedSnapshot() = default;
         explicit SKeyedSnapshot(SQuoteSnapshot& kept);
-        // The texts' fields: a text kept in its value is its word already.
+        // Of the texts the fields keep in their values, as a quote's code and board most often are: a few
+        // compares, without a call.
+        bool IsKeptOf(const CVarType& codeField, const CVarType& boardField) const;
+        // Of the fields' texts, whatever their length.
         bool IsOf(const CVarType& codeField, const CVarType& boardField) const;
         SQuoteSnapshot* snapshot = nullptr;
         std::uint64_t code = 0;
