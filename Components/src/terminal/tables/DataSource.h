@@ -92,7 +92,13 @@ public:
     // line, as the change's store: a quote feed's new rows come one by one.
     [[gnu::always_inline]] bool StoreNewRow(CTable& table, const CRow& row, bool silent, bool notify) {
         const bool result = table.insertRow(row, silent);
-        if (result && notify) RaiseRowAdded(table, row);
+        if (result && notify && m_events) {
+            // In line, as RaiseRowAdded delivers it: the sink's failures are its own.
+            try {
+                m_events->OnRowAdded(table, row);
+            } catch (...) {
+            }
+        }
         return result;
     }
     // In line: a feed's changes come one by one, and the store has no frame of its own.
