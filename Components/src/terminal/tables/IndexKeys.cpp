@@ -32,21 +32,6 @@ namespace {
     return text.size() <= kShortTextBytes ? ShortTextWord(text) + text.size() : Hash(0, text);
 }
 
-[[gnu::always_inline]] inline std::uint64_t Sizes(std::string_view name, std::string_view board) {
-    return name.size() | static_cast<std::uint64_t>(board.size()) << 32;
-}
-
-// The words of name and board side by side rather than one after the other, and one product whose top
-// bits pick the slot: the slot's load waits for the hash.
-[[gnu::always_inline]] inline std::uint64_t PairHash(std::uint64_t name, std::uint64_t board) {
-    return (name ^ std::rotl(board, 29)) * 0x9e3779b97f4a7c15ull;
-}
-
-// A hash's top bits pick its slot among `slots`, a power of two.
-[[gnu::always_inline]] inline std::size_t SlotOf(std::uint64_t hash, std::size_t slots) {
-    return static_cast<std::size_t>(hash >> (64 - std::countr_zero(slots)));
-}
-
 // Short texts compared in line: a quote's name and board are a few bytes each.
 [[gnu::always_inline]] inline bool SameBytes(const char* a, const char* b, std::size_t count) {
     for (; count > 8; a += 8, b += 8, count -= 8) {
@@ -59,27 +44,19 @@ namespace {
     return ShortTextWord(a, count) == ShortTextWord(b, count);
 }
 
-[[gnu::always_inline]] inline bool IsPair(const std::string& pair, std::string_view name,
-                                          std::string_view board) {
+}  // namespace
+
+bool CIndexKeys::IsPair(const std::string& pair, std::string_view name, std::string_view board) {
     return pair.size() == name.size() + 1 + board.size() && pair[name.size()] == '\0' &&
            SameBytes(pair.data(), name.data(), name.size()) &&
            SameBytes(pair.data() + name.size() + 1, board.data(), board.size());
 }
 
-// The row's field of the column; null for a column the table lacks (-1) or one beyond the row.
-[[gnu::always_inline]] inline const CVarType* FieldIn(const CRow& row, std::int32_t column) {
-    return column >= 0 && static_cast<unsigned>(column) < row.GetFieldCount()
-               ? &row.GetField(static_cast<unsigned>(column))
-               : nullptr;
-}
-
-}  // namespace
-
 // The steps of a quote's look-up run in line in Assign and the Finds: as calls they were a tenth of
 // the look-up's instructions.
 [[gnu::always_inline]] inline bool CIndexKeys::ReadName(const CRow& row, bool acceptI4, SNamed& named,
                                                         STextForms& forms) const {
-    const CVarType* const name = FieldIn(row, m_nameColumn);
+    const CVarType* const name = index_keys::FieldIn(row, m_nameColumn);
     if (!name) return false;
     const CVarType& nameField = *name;
     if (nameField.GetType() == VT_BSTR) {
@@ -91,7 +68,7 @@ namespace {
         return false;
     }
     if (named.name.empty()) return false;
-    if (const CVarType* const board = FieldIn(row, m_boardColumn)) {
+    if (const CVarType* const board = index_keys::FieldIn(row, m_boardColumn)) {
         const CVarType& boardField = *board;
         // Another field's text form lies in the thread's buffer, which the next text form reuses.
         if (boardField.GetType() == VT_BSTR) {
@@ -109,25 +86,6 @@ namespace {
     return FindWords(name, board, TextWord(name), TextWord(board));
 }
 
-// FindPair with the texts' TextWords given.
-[[gnu::always_inline]] inline std::int32_t CIndexKeys::FindWords(std::string_view name,
-                                                                 std::string_view board,
-                                                                 std::uint64_t nameWord,
-                                                                 std::uint64_t boardWord) const {
-    if (m_slots.empty()) return -1;
-    const std::uint64_t sizes = Sizes(name, board);
-    // Equal words and lengths are the same texts when both are short.
-    const bool exact = name.size() <= kShortTextBytes && board.size() <= kShortTextBytes;
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t n = SlotOf(PairHash(nameWord, boardWord), m_slots.size());; n = (n + 1) & mask) {
-        const SSlot& slot = m_slots[n];
-        if (slot.key < 0) return -1;
-        if (((slot.name ^ nameWord) | (slot.board ^ boardWord) | (slot.sizes ^ sizes)) == 0 &&
-            (exact || IsPair(m_pairs[slot.pair], name, board)))
-            return slot.key;
-    }
-}
-
 void CIndexKeys::AddPair(std::string_view name, std::string_view board, std::int32_t key) {
     const auto index = static_cast<std::uint32_t>(m_pairs.size());
     std::string& pair = m_pairs.emplace_back();
@@ -139,7 +97,7 @@ void CIndexKeys::AddPair(std::string_view name, std::string_view board, std::int
         const std::size_t mask = grown.size() - 1;
         for (const SSlot& slot : m_slots) {
             if (slot.key < 0) continue;
-            std::size_t n = SlotOf(PairHash(slot.name, slot.board), grown.size());
+            std::size_t n = index_keys::SlotOf(index_keys::PairHash(slot.name, slot.board), grown.size());
             while (grown[n].key >= 0) n = (n + 1) & mask;
             grown[n] = slot;
         }
@@ -148,9 +106,9 @@ void CIndexKeys::AddPair(std::string_view name, std::string_view board, std::int
     const std::uint64_t nameWord = TextWord(name);
     const std::uint64_t boardWord = TextWord(board);
     const std::size_t mask = m_slots.size() - 1;
-    std::size_t n = SlotOf(PairHash(nameWord, boardWord), m_slots.size());
+    std::size_t n = index_keys::SlotOf(index_keys::PairHash(nameWord, boardWord), m_slots.size());
     while (m_slots[n].key >= 0) n = (n + 1) & mask;
-    m_slots[n] = {nameWord, boardWord, Sizes(name, board), key, index};
+    m_slots[n] = {nameWord, boardWord, index_keys::Sizes(name, board), key, index};
 }
 
 [[gnu::always_inline]] inline std::int32_t CIndexKeys::FindKnown(std::string_view name,
@@ -161,28 +119,6 @@ void CIndexKeys::AddPair(std::string_view name, std::string_view board, std::int
     const auto& boards = byName->second;
     // Without a board, the name's first board.
     return boards.empty() ? -1 : boards.begin()->second;
-}
-
-std::int32_t CIndexKeys::Assign(const CRow& row, bool& isNew) {
-    // A known pair of short texts, as a quote's name and board are, is found by its words alone: with
-    // both known short here, FindWords's compare of long texts drops out of its probe. Every other
-    // row, and a pair not found, go on to AssignRead.
-    const CVarType* const name = FieldIn(row, m_nameColumn);
-    const CVarType* const board = FieldIn(row, m_boardColumn);
-    if (name && board && name->GetType() == VT_BSTR && board->GetType() == VT_BSTR) {
-        const std::string_view nameText = name->GetTextView();
-        const std::string_view boardText = board->GetTextView();
-        // Both from 1 to kShortTextBytes long: an empty text wraps round to the largest size.
-        if (nameText.size() - 1 < kShortTextBytes && boardText.size() - 1 < kShortTextBytes)
-            if (const std::int32_t known =
-                    FindWords(nameText, boardText, name->GetShortTextWord() + nameText.size(),
-                              board->GetShortTextWord() + boardText.size());
-                known != -1) {
-                isNew = false;
-                return known;
-            }
-    }
-    return AssignRead(row, isNew);
 }
 
 std::int32_t CIndexKeys::AssignRead(const CRow& row, bool& isNew) {

@@ -2,6 +2,7 @@
 // The keys of an index table's rows: one per name and trade board, handed out from 0 in the order the
 // pairs first arrive and kept until the table is cleared.
 
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -15,6 +16,33 @@
 
 namespace QvDb2 {
 
+// The steps of a quote's key look-up, in line where it runs.
+namespace index_keys {
+
+[[gnu::always_inline]] inline std::uint64_t Sizes(std::string_view name, std::string_view board) {
+    return name.size() | static_cast<std::uint64_t>(board.size()) << 32;
+}
+
+// The words of name and board side by side rather than one after the other, and one product whose top
+// bits pick the slot: the slot's load waits for the hash.
+[[gnu::always_inline]] inline std::uint64_t PairHash(std::uint64_t name, std::uint64_t board) {
+    return (name ^ std::rotl(board, 29)) * 0x9e3779b97f4a7c15ull;
+}
+
+// A hash's top bits pick its slot among `count`, a power of two (not `slots`: Qt's macro).
+[[gnu::always_inline]] inline std::size_t SlotOf(std::uint64_t hash, std::size_t count) {
+    return static_cast<std::size_t>(hash >> (64 - std::countr_zero(count)));
+}
+
+// The row's field of the column; null for a column the table lacks (-1) or one beyond the row.
+[[gnu::always_inline]] inline const CVarType* FieldIn(const CRow& row, std::int32_t column) {
+    return column >= 0 && static_cast<unsigned>(column) < row.GetFieldCount()
+               ? &row.GetField(static_cast<unsigned>(column))
+               : nullptr;
+}
+
+}  // namespace index_keys
+
 class CIndexKeys {
 public:
     // `nameColumn` is -1 for a table without index keys: it then finds and assigns none.
@@ -23,7 +51,7 @@ public:
     // -1 for a table without trade boards.
     void SetBoardColumn(std::int32_t column) { m_boardColumn = column; }
     // The key of the row's name and board, a new one for a pair not seen before; -1 for a row
-    // without a name. The name may be an I4 here.
+    // without a name. The name may be an I4 here. In line: every stored quote asks it.
     std::int32_t Assign(const CRow& row, bool& isNew);
     // The key of the row's name and board; a row without a board takes the name's first board.
     std::int32_t Find(const CRow& row) const;
@@ -50,6 +78,8 @@ private:
     std::int32_t FindPair(std::string_view name, std::string_view board) const;
     std::int32_t FindWords(std::string_view name, std::string_view board, std::uint64_t nameWord,
                            std::uint64_t boardWord) const;
+    // Whether `pair` (name, a zero byte, board) is of these texts.
+    static bool IsPair(const std::string& pair, std::string_view name, std::string_view board);
     void AddPair(std::string_view name, std::string_view board, std::int32_t key);
 
     std::int32_t m_nameColumn;
@@ -73,5 +103,47 @@ private:
     std::vector<SSlot> m_slots;
     std::int32_t m_nextKey = 0;
 };
+
+// FindPair with the texts' TextWords given.
+[[gnu::always_inline]] inline std::int32_t CIndexKeys::FindWords(std::string_view name,
+                                                                 std::string_view board,
+                                                                 std::uint64_t nameWord,
+                                                                 std::uint64_t boardWord) const {
+    if (m_slots.empty()) return -1;
+    const std::uint64_t sizes = index_keys::Sizes(name, board);
+    // Equal words and lengths are the same texts when both are short.
+    const bool exact = name.size() <= kShortTextBytes && board.size() <= kShortTextBytes;
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t n = index_keys::SlotOf(index_keys::PairHash(nameWord, boardWord), m_slots.size());;
+         n = (n + 1) & mask) {
+        const SSlot& slot = m_slots[n];
+        if (slot.key < 0) return -1;
+        if (((slot.name ^ nameWord) | (slot.board ^ boardWord) | (slot.sizes ^ sizes)) == 0 &&
+            (exact || IsPair(m_pairs[slot.pair], name, board)))
+            return slot.key;
+    }
+}
+
+[[gnu::always_inline]] inline std::int32_t CIndexKeys::Assign(const CRow& row, bool& isNew) {
+    // A known pair of short texts, as a quote's name and board are, is found by its words alone: with
+    // both known short here, FindWords's compare of long texts drops out of its probe. Every other
+    // row, and a pair not found, go on to AssignRead.
+    const CVarType* const name = index_keys::FieldIn(row, m_nameColumn);
+    const CVarType* const board = index_keys::FieldIn(row, m_boardColumn);
+    if (name && board && name->GetType() == VT_BSTR && board->GetType() == VT_BSTR) {
+        const std::string_view nameText = name->GetTextView();
+        const std::string_view boardText = board->GetTextView();
+        // Both from 1 to kShortTextBytes long: an empty text wraps round to the largest size.
+        if (nameText.size() - 1 < kShortTextBytes && boardText.size() - 1 < kShortTextBytes)
+            if (const std::int32_t known =
+                    FindWords(nameText, boardText, name->GetShortTextWord() + nameText.size(),
+                              board->GetShortTextWord() + boardText.size());
+                known != -1) {
+                isNew = false;
+                return known;
+            }
+    }
+    return AssignRead(row, isNew);
+}
 
 }  // namespace QvDb2

@@ -514,7 +514,7 @@ std::int32_t CTable::findIndexKey(const CRow& row) const { return m_indexKeys.Fi
 bool CTable::InsertIndexRow(const CRow& row, bool silent) {
     if (!m_rowSet) return false;
     bool isNew = false;
-    const std::int32_t key = assignIndexKey(row, isNew);
+    const std::int32_t key = m_indexKeys.Assign(row, isNew);
     m_lastIndexKey = key;
     if (key == -1) return false;
     CRow* current = isNew ? nullptr : m_rowSet->FindRow(key);
