@@ -32,25 +32,7 @@ namespace {
     return text.size() <= kShortTextBytes ? ShortTextWord(text) + text.size() : Hash(0, text);
 }
 
-// Short texts compared in line: a quote's name and board are a few bytes each.
-[[gnu::always_inline]] inline bool SameBytes(const char* a, const char* b, std::size_t count) {
-    for (; count > 8; a += 8, b += 8, count -= 8) {
-        std::uint64_t x = 0;
-        std::uint64_t y = 0;
-        std::memcpy(&x, a, 8);
-        std::memcpy(&y, b, 8);
-        if (x != y) return false;
-    }
-    return ShortTextWord(a, count) == ShortTextWord(b, count);
-}
-
 }  // namespace
-
-bool CIndexKeys::IsPair(const std::string& pair, std::string_view name, std::string_view board) {
-    return pair.size() == name.size() + 1 + board.size() && pair[name.size()] == '\0' &&
-           SameBytes(pair.data(), name.data(), name.size()) &&
-           SameBytes(pair.data() + name.size() + 1, board.data(), board.size());
-}
 
 // The steps of a quote's look-up run in line in Assign and the Finds: as calls they were a tenth of
 // the look-up's instructions.

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -39,6 +40,18 @@ namespace index_keys {
     return column >= 0 && static_cast<unsigned>(column) < row.GetFieldCount()
                ? &row.GetField(static_cast<unsigned>(column))
                : nullptr;
+}
+
+// Short texts compared in line: a quote's name and board are a few bytes each.
+[[gnu::always_inline]] inline bool SameBytes(const char* a, const char* b, std::size_t count) {
+    for (; count > 8; a += 8, b += 8, count -= 8) {
+        std::uint64_t x = 0;
+        std::uint64_t y = 0;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y) return false;
+    }
+    return ShortTextWord(a, count) == ShortTextWord(b, count);
 }
 
 }  // namespace index_keys
@@ -79,7 +92,8 @@ private:
     std::int32_t FindWords(std::string_view name, std::string_view board, std::uint64_t nameWord,
                            std::uint64_t boardWord) const;
     // Whether `pair` (name, a zero byte, board) is of these texts.
-    static bool IsPair(const std::string& pair, std::string_view name, std::string_view board);
+    [[gnu::always_inline]] static bool IsPair(const std::string& pair, std::string_view name,
+                                              std::string_view board);
     void AddPair(std::string_view name, std::string_view board, std::int32_t key);
 
     std::int32_t m_nameColumn;
@@ -103,6 +117,12 @@ private:
     std::vector<SSlot> m_slots;
     std::int32_t m_nextKey = 0;
 };
+
+inline bool CIndexKeys::IsPair(const std::string& pair, std::string_view name, std::string_view board) {
+    return pair.size() == name.size() + 1 + board.size() && pair[name.size()] == '\0' &&
+           index_keys::SameBytes(pair.data(), name.data(), name.size()) &&
+           index_keys::SameBytes(pair.data() + name.size() + 1, board.data(), board.size());
+}
 
 // FindPair with the texts' TextWords given.
 [[gnu::always_inline]] inline std::int32_t CIndexKeys::FindWords(std::string_view name,
