@@ -607,11 +607,12 @@ protected:
     // stage still runs.
     template <class F>
     void RunStage(const char* event, const char* stage, const QvDb2::CTable& table, F&& run);
-    // The stages of a row added or changed, where PassesOver did not pass over the row.
-    [[gnu::noinline]] void OnRowStored(const char* event, QvDb2::CTable& table, const QvDb2::CRow& newRow,
-                                       const QvDb2::CRow& oldRow, int change);
-    // Whether a row added or changed needs nothing beyond the valuation's quick look, which it takes.
-    bool PassesOver(const QvDb2::CTable& table, const QvDb2::CRow& row);
+    // The rest of a row added or changed where the quick looks did not do all: the valuation's full
+    // look unless its quick one did (`valued`), then the stages.
+    [[gnu::noinline]] void OnRowStored(QvDb2::CTable& table, const QvDb2::CRow& newRow,
+                                       const QvDb2::CRow& oldRow, int change, bool valued);
+    // Whether a row added or changed needs none of the stages.
+    bool StagesPassOver(const QvDb2::CTable& table);
     // Those after the valuation's, in order; `handled`: the table has a handler of its own.
     void RunStages(const char* event, QvDb2::CTable& table, const QvDb2::CRow& newRow,
                    const QvDb2::CRow& oldRow, int change, bool handled);

@@ -66,32 +66,32 @@ void CServerController::RunStage(const char* event, const char* stage, const QvD
 
 // ---- the four events ----
 
-void CServerController::OnRowStored(const char* event, QvDb2::CTable& table, const QvDb2::CRow& newRow,
-                                    const QvDb2::CRow& oldRow, int change) {
-    m_valuation->OnQuoteRow(table, newRow);
+void CServerController::OnRowStored(QvDb2::CTable& table, const QvDb2::CRow& newRow,
+                                    const QvDb2::CRow& oldRow, int change, bool valued) {
+    if (!valued) m_valuation->OnQuoteRowGenerally(table, newRow);
     const bool handled = HandlerOf(table) != ETableHandler::None;
     if (handled || !IsQuiet(table) || m_rowAnswer.IsPending() || m_exportDB)
-        RunStages(event, table, newRow, oldRow, change, handled);
+        RunStages(change == kRowAdded ? "OnRowAdded" : "OnRowChanged", table, newRow, oldRow, change,
+                  handled);
 }
 
-// A storm's rows are of tables without a handler, a consumer, an export or an editor waiting, and
-// their snapshots are found under their keys: each asked in a few instructions and without a call,
-// so that the two events need no frame for them. Any other row goes on to OnRowStored, which does
-// again what this did.
-[[gnu::always_inline]] inline bool CServerController::PassesOver(const QvDb2::CTable& table,
-                                                                 const QvDb2::CRow& row) {
-    return m_valuation->OnQuoteRowQuickly(table, row) && &table == m_handlerTable &&
-           table.GetColumnsStamp() == m_handlerColumns && m_handler == ETableHandler::None &&
-           IsQuiet(table) && !m_rowAnswer.IsPending() && !m_exportDB;
+// A storm's rows are of tables without a handler, a consumer, an export or an editor waiting: each
+// asked in a few instructions and without a call, as the valuation's quick look is, so that the two
+// events need no frame for them. Any other row goes on to OnRowStored.
+[[gnu::always_inline]] inline bool CServerController::StagesPassOver(const QvDb2::CTable& table) {
+    return &table == m_handlerTable && table.GetColumnsStamp() == m_handlerColumns &&
+           m_handler == ETableHandler::None && IsQuiet(table) && !m_rowAnswer.IsPending() && !m_exportDB;
 }
 
 void CServerController::OnRowAdded(QvDb2::CTable& table, const QvDb2::CRow& row) {
-    if (!PassesOver(table, row)) OnRowStored("OnRowAdded", table, row, row, kRowAdded);
+    const bool valued = m_valuation->OnQuoteRowQuickly(table, row);
+    if (!valued || !StagesPassOver(table)) OnRowStored(table, row, row, kRowAdded, valued);
 }
 
 void CServerController::OnRowChanged(QvDb2::CTable& table, const QvDb2::CRow& newRow,
                                      const QvDb2::CRow& oldRow) {
-    if (!PassesOver(table, newRow)) OnRowStored("OnRowChanged", table, newRow, oldRow, kRowChanged);
+    const bool valued = m_valuation->OnQuoteRowQuickly(table, newRow);
+    if (!valued || !StagesPassOver(table)) OnRowStored(table, newRow, oldRow, kRowChanged, valued);
 }
 
 void CServerController::RunStages(const char* event, QvDb2::CTable& table, const QvDb2::CRow& newRow,

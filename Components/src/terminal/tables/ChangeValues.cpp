@@ -42,9 +42,8 @@ void CChangeValues::Clear() {
 
 CVarType CChangeValues::Get(std::int64_t key, int column, CVarType* mark) const {
     if (mark) *mark = CVarType();
-    if (key < 0 || static_cast<std::size_t>(key) >= m_hasCells.size() ||
-        !m_hasCells[static_cast<std::size_t>(key)] || column < 0 ||
-        static_cast<std::size_t>(column) >= m_cellOf.size() || m_cellOf[static_cast<std::size_t>(column)] < 0)
+    if (!HasCells(key) || column < 0 || static_cast<std::size_t>(column) >= m_cellOf.size() ||
+        m_cellOf[static_cast<std::size_t>(column)] < 0)
         return CVarType();
     const SCell& cell = m_cells[static_cast<std::size_t>(key) * m_columns.size() +
                                 static_cast<std::size_t>(m_cellOf[static_cast<std::size_t>(column)])];

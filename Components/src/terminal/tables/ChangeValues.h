@@ -85,12 +85,13 @@ private:
                 if (m < m_cellOf.size() && cellOf[m] >= 0) make(m);
             });
     }
+    bool HasCells(std::int64_t key) const {
+        return key >= 0 && static_cast<std::size_t>(key) < m_hasCells.size() &&
+               m_hasCells[static_cast<std::size_t>(key)];
+    }
     // The key's cells; null for a key without them.
     SCell* CellsOf(std::int64_t key) {
-        if (key < 0 || static_cast<std::size_t>(key) >= m_hasCells.size() ||
-            !m_hasCells[static_cast<std::size_t>(key)])
-            return nullptr;
-        return m_cells.data() + static_cast<std::size_t>(key) * m_columns.size();
+        return HasCells(key) ? m_cells.data() + static_cast<std::size_t>(key) * m_columns.size() : nullptr;
     }
     static void Put(SCell& cell, bool changed, double value) {
         if (changed) {

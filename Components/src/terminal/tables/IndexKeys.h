@@ -54,6 +54,14 @@ namespace index_keys {
     return ShortTextWord(a, count) == ShortTextWord(b, count);
 }
 
+// Whether `pair` (name, a zero byte, board) is of these texts.
+[[gnu::always_inline]] inline bool IsPair(const std::string& pair, std::string_view name,
+                                          std::string_view board) {
+    return pair.size() == name.size() + 1 + board.size() && pair[name.size()] == '\0' &&
+           SameBytes(pair.data(), name.data(), name.size()) &&
+           SameBytes(pair.data() + name.size() + 1, board.data(), board.size());
+}
+
 }  // namespace index_keys
 
 class CIndexKeys {
@@ -91,9 +99,6 @@ private:
     std::int32_t FindPair(std::string_view name, std::string_view board) const;
     std::int32_t FindWords(std::string_view name, std::string_view board, std::uint64_t nameWord,
                            std::uint64_t boardWord) const;
-    // Whether `pair` (name, a zero byte, board) is of these texts.
-    [[gnu::always_inline]] static bool IsPair(const std::string& pair, std::string_view name,
-                                              std::string_view board);
     void AddPair(std::string_view name, std::string_view board, std::int32_t key);
 
     std::int32_t m_nameColumn;
@@ -118,12 +123,6 @@ private:
     std::int32_t m_nextKey = 0;
 };
 
-inline bool CIndexKeys::IsPair(const std::string& pair, std::string_view name, std::string_view board) {
-    return pair.size() == name.size() + 1 + board.size() && pair[name.size()] == '\0' &&
-           index_keys::SameBytes(pair.data(), name.data(), name.size()) &&
-           index_keys::SameBytes(pair.data() + name.size() + 1, board.data(), board.size());
-}
-
 // FindPair with the texts' TextWords given.
 [[gnu::always_inline]] inline std::int32_t CIndexKeys::FindWords(std::string_view name,
                                                                  std::string_view board,
@@ -139,7 +138,7 @@ inline bool CIndexKeys::IsPair(const std::string& pair, std::string_view name, s
         const SSlot& slot = m_slots[n];
         if (slot.key < 0) return -1;
         if (((slot.name ^ nameWord) | (slot.board ^ boardWord) | (slot.sizes ^ sizes)) == 0 &&
-            (exact || IsPair(m_pairs[slot.pair], name, board)))
+            (exact || index_keys::IsPair(m_pairs[slot.pair], name, board)))
             return slot.key;
     }
 }

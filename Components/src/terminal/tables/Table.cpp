@@ -530,28 +530,25 @@ bool CTable::InsertIndexRow(const CRow& row, bool silent) {
     const CSetFields set(row);
     if (!m_rowSet->UpdateRowAsTheyLie(*current, row, set,
                                       [&] { m_changeValues.MakeStored(key, row, set, *current); }))
-        ChangeIndexRow(*current, row, key);
+        ChangeIndexRow(*current, row, key, nullptr);
     if (silent) m_silentChanges = true;
     return true;
 }
 
-void CTable::ChangeIndexRow(CRow& current, const CRow& row, std::int32_t key) {
+void CTable::ChangeIndexRow(CRow& current, const CRow& row, std::int32_t key, CRow* oldRow) {
     // Found again here, so that the quick merge's set fields stay out of memory.
     const CSetFields set(row);
     m_changeValues.Make(row, set, current);
-    m_rowSet->UpdateRow(current, row, set, nullptr);
+    m_rowSet->UpdateRow(current, row, set, oldRow);
     m_changeValues.Store(key);
 }
 
 void CTable::ChangeHeardIndexRow(CRow& current, const CRow& row, std::int32_t key) {
     // The old row is copied only for a representation that reads it.
-    const CSetFields set(row);
-    m_changeValues.Make(row, set, current);
     CRow old;
     const bool takesOld = std::any_of(m_representations.begin(), m_representations.end(),
                                       [](const CTableRepresentationBase* r) { return r->TakesOldRow(); });
-    m_rowSet->UpdateRow(current, row, set, takesOld ? &old : nullptr);
-    m_changeValues.Store(key);
+    ChangeIndexRow(current, row, key, takesOld ? &old : nullptr);
     CRow keyed = row;
     keyed.SetField(0, KeyValue(key));
     NotifyRowChanged(current, keyed, takesOld ? &old : nullptr);

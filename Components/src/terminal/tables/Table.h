@@ -261,9 +261,9 @@ private:
     void DecideChangePath();
     bool ChangeCheckedRow(const CRow& row, const CRow** storedRow, CRow* oldRow, bool silent);
     bool InsertIndexRow(const CRow& row, bool silent);
-    // InsertIndexRow's rarer ends, out of its frame: a change the quick merge refused, a change a
-    // representation hears, and a new row.
-    [[gnu::noinline]] void ChangeIndexRow(CRow& current, const CRow& row, std::int32_t key);
+    // InsertIndexRow's rarer ends, out of its frame: a change the quick merge refused (into `oldRow`
+    // too, when given), a change a representation hears, and a new row.
+    [[gnu::noinline]] void ChangeIndexRow(CRow& current, const CRow& row, std::int32_t key, CRow* oldRow);
     [[gnu::noinline]] void ChangeHeardIndexRow(CRow& current, const CRow& row, std::int32_t key);
     [[gnu::noinline]] bool AddIndexRow(const CRow& row, std::int32_t key, bool silent);
     bool InsertKeptRow(const CRow& row, bool silent);

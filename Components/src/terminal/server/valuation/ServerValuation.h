@@ -94,6 +94,9 @@ public:
     // OnQuoteRow would (so that doing it again changes nothing), false with nothing done for the rest.
     // It makes no call: a caller that returns after it needs no frame.
     inline bool OnQuoteRowQuickly(const QvDb2::CTable& table, const QvDb2::CRow& row);
+    // OnQuoteRow where OnQuoteRowQuickly did nothing: the table's snapshot columns chosen, a row
+    // without the code's or board's field, and a snapshot not under the row's key.
+    [[gnu::noinline]] void OnQuoteRowGenerally(const QvDb2::CTable& table, const QvDb2::CRow& row);
     void OnQuotesCleared(const QvDb2::CTable& table);
 
     // ---- currency rates (the CURRENCY table) ----
@@ -261,9 +264,6 @@ private:
     double SumOrders(const QvModel::CClientMap& clients, const QvModel::SClientInfo& client,
                      const std::string& ordersTable, const std::string& secName, LONG limitList,
                      const std::map<LONG, LONG>& limitLists, bool returnedLimits, std::set<ULONG>& visited);
-    // OnQuoteRow where OnQuoteRowQuickly did nothing: the table's snapshot columns chosen, a row
-    // without the code's or board's field, and a snapshot not under the row's key.
-    [[gnu::noinline]] void OnQuoteRowGenerally(const QvDb2::CTable& table, const QvDb2::CRow& row);
     struct SSnapshotTable;
     struct SKeyedSnapshot;
     // The row's code and board fields; false for a row that lacks either.
