@@ -56,8 +56,12 @@ public:
     // are copied into old rows at every change.
     CVarType& operator=(const CVarType& other) {
         if (OwnsStorage() || other.NeedsTextCopy()) return AssignText(other);
-        // As it lies: m_owned is 0, or kInline for a text.
-        std::memcpy(static_cast<void*>(this), &other, sizeof(CVarType));
+        // Field by field, not as one 16-byte copy: a value just made (a field set from a temporary)
+        // lies in the store buffer in pieces, and one wide load of it waits until they reach the cache.
+        m_ui8 = other.m_ui8;
+        m_type = other.m_type;
+        m_owned = other.m_owned;  // 0, or kInline for a text
+        m_length = other.m_length;
         return *this;
     }
     CVarType& operator=(CVarType&& other) noexcept {
