@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "terminal/foundation/TimeHelpers.h"
 #include "terminal/tables/Table.h"
 
 namespace {
@@ -140,6 +141,19 @@ int CompareTexts(const CVarType& a, const CVarType& b) {
     return std::string(a.GetString()).compare(b.GetString());
 }
 
+// Expiries (DD.MM.YYYY) in date order: byte by byte 01.04 came before 31.01. A text that is no date,
+// the empty one among them, comes first, as it did, and such texts byte by byte.
+int CompareExpiries(const CVarType& a, const CVarType& b) {
+    const std::string x = a.GetString(), y = b.GetString();
+    int day = 0, month = 0, year = 0;
+    const auto dateOf = [&](const std::string& text) {
+        return ParseDateString(text.c_str(), day, month, year) ? (year * 100 + month) * 100 + day : -1;
+    };
+    const int dateX = dateOf(x), dateY = dateOf(y);
+    if (dateX != dateY) return dateX < dateY ? -1 : 1;
+    return dateX < 0 ? x.compare(y) : 0;
+}
+
 // A name, then the row kind: a group's row (kind 0) before its members.
 bool LessByNameAndKind(QvDb2::CTableRepresentationBase* representation, const QvDb2::SRepresentationEntry& a,
                        const QvDb2::SRepresentationEntry& b) {
@@ -165,7 +179,7 @@ bool CCustomSortLessCalculationOptions::operator()(const QvDb2::SRepresentationE
     const bool readA = ReadCalculatorFields(m_representation, a, acronyms, x, hasX);
     const bool readB = ReadCalculatorFields(m_representation, b, acronyms, y, hasY);
     return ReadableFirst(readA, readB, [&] {
-        if (const int order = CompareTexts(x[0], y[0]); order != 0) return order < 0;
+        if (const int order = CompareExpiries(x[0], y[0]); order != 0) return order < 0;
         if (hasX[1] && hasY[1] && x[1].GetULong() != y[1].GetULong())
             return x[1].GetULong() < y[1].GetULong();
         return hasX[2] && hasY[2] && x[2] < y[2];

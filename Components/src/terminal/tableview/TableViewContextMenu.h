@@ -141,7 +141,7 @@ private:
     std::unordered_map<std::int64_t, int> m_positions;
 };
 
-// The option desk's series: by expiry text, then settlement type, then strike, so that each series'
+// The option desk's series: by expiry date, then settlement type, then strike, so that each series'
 // header (strike 0) heads its options.
 class CCustomSortLessCalculationOptions : public QvDb2::CCustomSortLess {
 public:

@@ -148,13 +148,15 @@ std::string DayFromToday(int days) {
 
 // Tomorrow and the day after are holidays and the third day a working day, whatever weekdays they
 // fall on: the next trading day is 3 days away, and a swap price of 0.5 over the base rate 250 (the
-// instrument's market price) yields 0.5 * 365 * 100 / (3 * 250).
+// instrument's market price) yields 0.5 * 365 * 100 / (3 * 250). The rows take the keys of the demo's
+// and the ticket market's CETS days, so that none of theirs (04.01.2027 a holiday) falls among these.
 TEST(OrderTicketBoardsRun, TheTodTomSwapYieldsItsPriceOverTheDaysToTheNextTradingDay) {
     testing_support::TempDir folder;
     testing_support::WriteAll(folder.file("calendar.txt"),
-                              "data TRADING_CALENDAR 101 1=CETS 2=" + DayFromToday(1) + " 3=210\n" +
-                                  "data TRADING_CALENDAR 102 1=CETS 2=" + DayFromToday(2) + " 3=210\n" +
-                                  "data TRADING_CALENDAR 103 1=CETS 2=" + DayFromToday(3) + " 3=211\n");
+                              "data TRADING_CALENDAR 3 1=CETS 2=" + DayFromToday(1) + " 3=210\n" +
+                                  "data TRADING_CALENDAR 4 1=CETS 2=" + DayFromToday(2) + " 3=210\n" +
+                                  "data TRADING_CALENDAR 101 1=CETS 2=" + DayFromToday(3) + " 3=211\n" +
+                                  "data TRADING_CALENDAR 102 1=CETS 2=" + DayFromToday(4) + " 3=211\n");
     program_test::CDemoRun run(TicketMarket({"--data", folder.file("calendar.txt")}));
     run.Run([&](program::CProgram& program) {
         ASSERT_TRUE(

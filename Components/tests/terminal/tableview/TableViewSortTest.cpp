@@ -116,17 +116,19 @@ std::vector<long long> CalculatorOrder(int kind, const std::vector<std::pair<con
     return keys;
 }
 
-TEST(SortFactory, TheDeskOrdersSeriesByExpiryTextSettlementAndStrikeAndPositionsByNameHeaderFirst) {
-    const CVarType call("15.03.2027"), later("15.06.2027"), early("01.12.2027");
-    // Expiry texts compare as texts ("01.12" before "15.03"), then the settlement, then the strike.
+TEST(SortFactory, TheDeskOrdersSeriesByExpirySettlementAndStrikeAndPositionsByNameHeaderFirst) {
+    const CVarType call("15.03.2027"), later("15.06.2027"), december("01.12.2027"), next("31.01.2028");
+    // Expiries in date order ("01.12.2027" after "15.06.2027", "31.01.2028" after both), then the
+    // settlement, then the strike.
     EXPECT_EQ(CalculatorOrder(kSortCalculationOptions,
                               {{"I_PDATE", VT_BSTR}, {"I_SETTLETYPE", VT_UI4}, {"I_STRIKE", VT_R8}},
                               {{later, CVarType(173u), CVarType(100.0)},
                                {call, CVarType(174u), CVarType(0.0)},
                                {call, CVarType(173u), CVarType(105.0)},
+                               {next, CVarType(173u), CVarType(90.0)},
                                {call, CVarType(173u), CVarType(0.0)},
-                               {early, CVarType(173u), CVarType(90.0)}}),
-              (std::vector<long long>{5, 4, 3, 2, 1, 99}));
+                               {december, CVarType(173u), CVarType(90.0)}}),
+              (std::vector<long long>{5, 3, 2, 1, 6, 4, 99}));
     // Without a settlement column, the strike decides among equal expiries.
     EXPECT_EQ(CalculatorOrder(kSortCalculationOptions, {{"I_PDATE", VT_BSTR}, {"I_STRIKE", VT_R8}},
                               {{call, CVarType(110.0)}, {call, CVarType(95.0)}, {call, CVarType(0.0)}}),
