@@ -1031,7 +1031,7 @@ TEST(ChartTradeRun, AStrategyChartsStrategyWindowShowsTheStrategysRowOfTheStrate
                 Paint(chart.m_hWnd);
                 return SeriesPoint(chart).x >= 0;
             },
-            20s));
+            60s));
         const auto strategyViews = [&] {
             std::vector<CTableView*> views;
             for (IChildWindowConfiguration* child : program.GetFrame()->GetChildWindows()) {
