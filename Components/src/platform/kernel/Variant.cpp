@@ -40,8 +40,6 @@ void SysFreeString(BSTR text) {
     if (text) std::free(Header(text));
 }
 
-UINT SysStringLen(BSTR text) { return text ? *Header(text) / sizeof(OLECHAR) : 0; }
-
 void VariantInit(VARIANTARG* value) {
     value->vt = VT_EMPTY;
     value->wReserved1 = value->wReserved2 = value->wReserved3 = 0;

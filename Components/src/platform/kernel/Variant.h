@@ -3,6 +3,7 @@
 // one-dimensional SAFEARRAY. Texts are UTF-16 with a length prefix, as the automation functions lay
 // them out. A VARIANT owns what it holds: its text, its array, one reference of its interface.
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -76,7 +77,13 @@ struct SAFEARRAY {
 BSTR SysAllocString(const OLECHAR* text);
 BSTR SysAllocStringLen(const OLECHAR* text, UINT length);
 void SysFreeString(BSTR text);
-UINT SysStringLen(BSTR text);
+// The byte count of the text sits in the four bytes before the first character; inline, as a formula
+// column asks it for every row.
+inline UINT SysStringLen(BSTR text) {
+    UINT bytes = 0;
+    if (text) std::memcpy(&bytes, reinterpret_cast<const char*>(text) - sizeof bytes, sizeof bytes);
+    return bytes / sizeof(OLECHAR);
+}
 
 void VariantInit(VARIANTARG* value);
 // Frees an owned text and leaves the value empty.

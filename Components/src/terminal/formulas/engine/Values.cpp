@@ -131,12 +131,20 @@ std::string_view Narrow(const VARIANT* v, int buffer) {
 
 namespace {
 
-// Whether one of the four characters at `p` is a surrogate (D800 to DFFF): its lane of x is zero.
-bool FourHoldSurrogate(const OLECHAR* p) {
-    std::uint64_t lanes;
-    std::memcpy(&lanes, p, sizeof lanes);
-    const std::uint64_t x = (lanes & 0xF800F800F800F800ull) ^ 0xD800D800D800D800ull;
-    return ((x - 0x0001000100010001ull) & ~x & 0x8000800080008000ull) != 0;
+// Eight characters as one vector: the counting below tests them all in a few instructions.
+using SEightChars = std::uint16_t __attribute__((vector_size(16)));
+
+// Lanes all ones where the character is a surrogate (D800 to DFFF).
+SEightChars SurrogateLanes(const OLECHAR* p) {
+    SEightChars chars;
+    std::memcpy(&chars, p, sizeof chars);
+    return reinterpret_cast<SEightChars>((chars & 0xF800) == 0xD800);
+}
+
+bool AnyLane(SEightChars lanes) {
+    std::uint64_t halves[2];
+    std::memcpy(halves, &lanes, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
 }
 
 }  // namespace
@@ -144,14 +152,15 @@ bool FourHoldSurrogate(const OLECHAR* p) {
 std::size_t NarrowLength(const VARIANT* v) {
     const BSTR text = v->bstrVal;
     const UINT length = SysStringLen(text);
-    // Most texts have no surrogate at all; four characters at a time tell, the last four overlapping
+    // Most texts have no surrogate at all; eight characters at a time tell, the last eight overlapping
     // the ones before.
     bool surrogates = false;
-    if (length >= 4) {
-        for (UINT i = 0; i + 4 < length && !surrogates; i += 4) surrogates = FourHoldSurrogate(text + i);
-        surrogates = surrogates || FourHoldSurrogate(text + length - 4);
+    if (length >= 8) {
+        SEightChars found = SurrogateLanes(text + length - 8);
+        for (UINT i = 0; i + 8 < length; i += 8) found |= SurrogateLanes(text + i);
+        surrogates = AnyLane(found);
     } else {
-        for (UINT i = 0; i < length && !surrogates; ++i) surrogates = (text[i] & 0xF800) == 0xD800;
+        for (UINT i = 0; i < length; ++i) surrogates |= (text[i] & 0xF800) == 0xD800;
     }
     if (!surrogates) return length;
     std::size_t count = length;

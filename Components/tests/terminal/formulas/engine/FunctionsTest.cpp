@@ -147,6 +147,12 @@ TEST(FormulaFunctions, LenCountsASurrogatePairOnce) {
         {u"abcdefghij", 10},
         {u"ab\xD83D\xDE00", 3},
         {u"abcd\xD83D\xDE00gh", 7},
+        {u"abcdef\xD83D\xDE00", 7},
+        {u"\xD83D\xDE00"
+         u"abcdefghijklmnop",
+         17},
+        {u"abcdefgh\xD83D\xDE00ijklmnop", 17},
+        {u"abcdefghijklmnop\xD83D\xDE00", 17},
     };
     QVFP::CFormulaParser engine;
     ASSERT_TRUE(engine.AddVariable("S", *CValue("x"), 0));
